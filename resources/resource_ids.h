@@ -1,0 +1,12 @@
+#pragma once
+// Resource ids shared by the .rc file and the code.
+
+#define IDI_VANTOREL 1
+
+// RCDATA ids of the built-in data.
+#define IDR_BASEMAP 3     // "HUD1" world base map
+#define IDR_GEODATA 4     // compressed geodata records
+#define IDR_POWER_PLANTS 5
+#define IDR_LICENSE_JSON 10
+#define IDR_LICENSE_ASTRONOMY 11
+#define IDR_LICENSE_SKY 12
