@@ -1,120 +1,60 @@
-// Program entry point (interim): single instance, "--quit", the hidden owner window
-// and a windshield that shows a test pattern until the application object lands.
+// Program entry point: "--quit", the single-instance rule, then the application object.
 #include <windows.h>
-#include <string>
+#include <commctrl.h>
+#include <objidl.h>
+#include <gdiplus.h>
 
-namespace {
+#include <memory>
 
-constexpr wchar_t kMutexName[] = L"Local\\vantorel.Windshield.v1";
-constexpr wchar_t kTrayClass[] = L"vantorel.Tray.1";
-constexpr wchar_t kTrayTitle[] = L"Vantorel tray";
-constexpr wchar_t kWindshieldClass[] = L"vantorel.Windshield.1";
-
-std::wstring processImagePath(DWORD pid) {
-    std::wstring path;
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (!process) return path;
-    wchar_t buffer[MAX_PATH * 2];
-    DWORD size = static_cast<DWORD>(std::size(buffer));
-    if (QueryFullProcessImageNameW(process, 0, buffer, &size)) path.assign(buffer, size);
-    CloseHandle(process);
-    return path;
-}
-
-// Closes the instance started from this executable and waits up to 60 s for it to end.
-int quitRunningInstance() {
-    std::wstring self = processImagePath(GetCurrentProcessId());
-    HWND window = nullptr;
-    while ((window = FindWindowExW(nullptr, window, kTrayClass, kTrayTitle)) != nullptr) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(window, &pid);
-        if (pid == GetCurrentProcessId() || lstrcmpiW(processImagePath(pid).c_str(), self.c_str()) != 0) continue;
-        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-        PostMessageW(window, WM_CLOSE, 0, 0);
-        if (process) {
-            WaitForSingleObject(process, 60000);
-            CloseHandle(process);
-        }
-        return 0;
-    }
-    return 0;
-}
-
-void presentTestPattern(HWND windshield, int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    auto* pixels = static_cast<UINT32*>(bits);
-    const int tile = 160;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            bool inTile = (x % tile) >= 8 && (y % tile) >= 8;
-            pixels[y * width + x] = inTile ? 0xE0C08818u : 0u;  // premultiplied amber, else clear
-        }
-    POINT source{0, 0};
-    SIZE size{width, height};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    UpdateLayeredWindow(windshield, screen, nullptr, &size, memory, &source, 0, &blend, ULW_ALPHA);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-}
-
-LRESULT CALLBACK trayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-}  // namespace
+#include "app/app.h"
+#include "app/command_line.h"
+#include "app/single_instance.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
-    std::wstring arguments = commandLine ? commandLine : L"";
-    if (arguments.find(L"--quit") != std::wstring::npos) return quitRunningInstance();
+    const hud::CommandLine line = hud::parseCommandLine(commandLine ? commandLine : L"");
+    if (line.quit) return hud::quitRunningInstance();
 
-    HANDLE mutex = CreateMutexW(nullptr, TRUE, kMutexName);
-    if (!mutex) return 1;
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);
+    hud::InstanceMutex mutex;
+    if (mutex.alreadyRunning()) {
+        hud::activateRunningInstance(line.startup);
         return 0;
     }
 
-    WNDCLASSEXW trayClass{sizeof(trayClass)};
-    trayClass.lpfnWndProc = trayProc;
-    trayClass.hInstance = instance;
-    trayClass.lpszClassName = kTrayClass;
-    RegisterClassExW(&trayClass);
-    WNDCLASSEXW windshieldClass{sizeof(windshieldClass)};
-    windshieldClass.lpfnWndProc = DefWindowProcW;
-    windshieldClass.hInstance = instance;
-    windshieldClass.lpszClassName = kWindshieldClass;
-    windshieldClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    RegisterClassExW(&windshieldClass);
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    ULONG_PTR gdiplusToken = 0;
+    if (Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr) != Gdiplus::Ok) return 1;
 
-    HWND owner = CreateWindowExW(0, kTrayClass, kTrayTitle, 0, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
-    const int width = 640, height = 320;
-    HWND windshield = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kWindshieldClass, L"Vantorel",
-                                      WS_POPUP, 40, 40, width, height, owner, nullptr, instance, nullptr);
-    presentTestPattern(windshield, width, height);
-    ShowWindow(windshield, SW_SHOWNOACTIVATE);
-
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+    int exitCode = 0;
+    {
+        auto app = std::make_unique<hud::App>();
+        if (!app->start(instance, line.marine, line.satellites, line.settings)) {
+            exitCode = 1;
+        } else {
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+                if (message.message == WM_KEYDOWN && app->settings.readingsPanel &&
+                    IsChild(app->settings.readingsPanel, message.hwnd)) {
+                    int scroll = -1;
+                    switch (message.wParam) {
+                        case VK_PRIOR: scroll = SB_PAGEUP; break;
+                        case VK_NEXT: scroll = SB_PAGEDOWN; break;
+                        case VK_HOME: scroll = SB_TOP; break;
+                        case VK_END: scroll = SB_BOTTOM; break;
+                    }
+                    if (scroll >= 0) {
+                        SendMessageW(app->settings.readingsPanel, WM_VSCROLL, static_cast<WPARAM>(scroll), 0);
+                        continue;
+                    }
+                }
+                if (app->packetsDialog && IsDialogMessageW(app->packetsDialog, &message)) continue;
+                if (app->settings.window && IsDialogMessageW(app->settings.window, &message)) continue;
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
     }
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-    return 0;
+    Gdiplus::GdiplusShutdown(gdiplusToken);
+    return exitCode;
 }

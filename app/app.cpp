@@ -1,0 +1,199 @@
+#include "app/app.h"
+
+#include <commctrl.h>
+
+#include "app/shell_ids.h"
+#include "core/config_file.h"
+#include "core/panel_board.h"
+#include "core/snapshot_apply.h"
+#include "core/translation.h"
+#include "feeds/web_client.h"
+
+namespace hud {
+
+bool isRegularSample(uint64_t lastSampleTick, uint64_t tick) {
+    if (lastSampleTick == 0 || tick < lastSampleTick) return false;
+    uint64_t gap = tick - lastSampleTick;
+    return gap >= 800 && gap <= 1999;
+}
+
+bool sampleGapClearsHistories(uint64_t lastSampleTick, uint64_t tick) {
+    return tick > lastSampleTick && tick - lastSampleTick > 5000;
+}
+
+bool PublicAddressCache::noteNetwork(const NetworkIdentity& identity, uint64_t tick) {
+    if (identity.interfaceLuid == interfaceLuid && identity.localAddress == localAddress) return false;
+    interfaceLuid = identity.interfaceLuid;
+    localAddress = identity.localAddress;
+    publicAddress.clear();
+    nextCheck = tick;
+    return true;
+}
+
+void PublicAddressCache::store(const std::wstring& text, uint64_t tick) {
+    publicAddress = text;
+    nextCheck = tick + (text.empty() ? 300000ull : 1800000ull);
+}
+
+App::App() : orbitCatalog(fetchActiveElementsCsv) {
+    model.board.rng.seed(static_cast<uint32_t>(GetTickCount64()));
+    fetchers.publicIp = fetchPublicIp;
+}
+
+App::~App() = default;
+
+void App::refresh(bool sampleArrived, bool advance) {
+    if (hidden && !settings.isOpen()) return;
+    const uint64_t now = tick();
+    SystemSnapshot copy = worker.copySnapshot();
+    Config cfg = effectiveConfig(config);
+
+    instruments.update(model, cfg, settings.isOpen() ? &settings.readingStatus : nullptr, now, satelliteCachePath);
+    if (settings.readingStatus.changed) settings.refresh();
+
+    if (cfg.isEnabled(kNetworkAdapter)) pollPublicAddress(copy.network, now);
+
+    bool regular = false;
+    if (sampleArrived) {
+        regular = isRegularSample(lastSampleTick, now);
+        if (lastSampleTick && sampleGapClearsHistories(lastSampleTick, now))
+            for (auto& history : model.histories) history.clear();
+        lastSampleTick = now;
+    }
+
+    const Seconds1601 wallNow = nowSeconds();
+    if (cfg.isEnabled(kWeather) || cfg.isEnabled(kWeeklyForecast)) {
+        WeatherCache& entry = weatherCacheFor(cfg.place);
+        updateWeatherReadings(copy, entry.forecast, cfg, wallNow);
+        copy.forecastUnavailable = entry.forecast.fetchedAt < entry.attemptedAt && !forecastTask.valid();
+    }
+
+    const bool systemInfoBefore = model.board.isShown(kSystemInfo);
+    const unsigned pageBefore = model.systemInfoPage;
+    bool boardChanged = applySnapshot(model, cfg, copy, now, sampleArrived, advance);
+    bool systemRowsChanged =
+        systemInfoBefore && model.board.isShown(kSystemInfo) && model.systemInfoPage != pageBefore;
+
+    // Launch strip and the single-tile strip pages.
+    const bool singleTile = cfg.columns * cfg.rows == 1;
+    const bool stripOnTopBefore = model.board.panel.stripOnTop;
+    LaunchPanelText text = buildLaunchPanel(
+        launchState, cfg, now, wallNow, singleTile && model.board.panel.graph != kNoMetric, model.board.hold,
+        singleTile && !copy.mediaTitle.empty(), singleTile && copy.sensors.any(),
+        singleTile && !copy.network.localAddress.empty(), singleTile && cfg.showsClockStrip());
+    bool nowPlayingFlag = false, sensorFlag = false, adapterFlag = false, clockFlag = false;
+    if (singleTile) {
+        nowPlayingFlag = launchState.pageKind == 2;
+        sensorFlag = launchState.pageKind == 3;
+        adapterFlag = launchState.pageKind == 4;
+        clockFlag = launchState.pageKind == 5;
+    } else {
+        nowPlayingFlag = !copy.mediaTitle.empty();
+    }
+    bool flagsSame = nowPlayingFlag == model.nowPlayingStrip && sensorFlag == model.sensorStrip &&
+                     adapterFlag == model.adapterStrip && clockFlag == model.clockStrip;
+    bool bannerChanged = !(flagsSame && text.key == model.launchText.key) || text.urgent != model.launchText.urgent;
+    if (nowPlayingFlag && !model.nowPlayingStrip) model.nowPlayingSince = now;
+    const bool wasUrgent = model.launchText.urgent;
+    model.nowPlayingStrip = nowPlayingFlag;
+    model.sensorStrip = sensorFlag;
+    model.adapterStrip = adapterFlag;
+    model.clockStrip = clockFlag;
+    model.launchText = std::move(text);
+    if (bannerChanged && !singleTile) rebuildPanels(model, cfg, now);
+    bool slide = singleTile && bannerChanged && model.board.panel.stripOnTop == stripOnTopBefore && !wasUrgent &&
+                 !model.launchText.urgent;
+
+    if (cfg.launches) {
+        std::wstring status;
+        if (launchTask.valid()) {
+            status = translateToString(cfg, L"Checking the launch schedule…");
+        } else if (!launchState.ok || now - launchState.fetchedAtMs >= 7200000ull) {
+            status = translateToString(cfg, L"Schedule unavailable. Retrying in an hour.");
+        } else {
+            bool cached = now - launchState.fetchedAtMs > 3599999ull || launchState.failed;
+            status = formatWide(translate(cfg, L"%u nearby  ·  %ls"), static_cast<unsigned>(launchState.shownCount),
+                                translate(cfg, cached ? L"Cached schedule" : L"Schedule up to date"));
+        }
+        if (status != settings.launchStatus) {
+            settings.launchStatus = status;
+            settings.refresh();
+        }
+    }
+
+    instruments.detectEvents(model, cfg, now);
+    render(bannerChanged || boardChanged, regular, slide, systemRowsChanged);
+}
+
+void App::applySettings() {
+    updateTrayTip();
+    settingsDirty = true;
+    SetTimer(trayWindow, kTimerSaveSettings, 400, nullptr);
+    Config cfg = effectiveConfig(config);
+    const uint64_t now = tick();
+
+    if (config.operationMode != lastMode) instruments.focus = kNoMetric;
+    const bool modeChanged = config.operationMode != lastMode;
+    auto newlyOn = [&](Metric m) { return cfg.isEnabled(m) && !((lastReadings >> m) & 1u); };
+    if (cfg.isEnabled(kFlightGrid) && (newlyOn(kFlightGrid) || (modeChanged && config.operationMode == kModeTraffic))) {
+        focusAircraft(model, cfg, now);
+    } else if (cfg.isEnabled(kSatelliteGrid) &&
+               (newlyOn(kSatelliteGrid) || cfg.hideStarlink != model.satellites.sky.hideStarlink ||
+                cfg.hideNorad != model.satellites.sky.hideNorad)) {
+        focusSatellites(model, cfg, now);
+    } else if (cfg.isEnabled(kMarineTraffic) &&
+               (newlyOn(kMarineTraffic) || cfg.hideStationary != model.marine.hideStationary)) {
+        focusVessels(model, cfg, now);
+    }
+
+    pollFeeds(true);
+    layoutWindow();
+    refresh(false, false);
+    if (!hidden && (config.readings != lastReadings || config.nowPlaying != lastNowPlaying))
+        worker.request(cfg, monitorName, false);
+    lastReadings = config.readings;
+    lastNowPlaying = config.nowPlaying;
+    lastMode = config.operationMode;
+}
+
+void App::saveSettings() {
+    if (trayWindow) KillTimer(trayWindow, kTimerSaveSettings);
+    if (!settingsDirty) return;
+    if (!saveConfig(settingsPath, config)) {
+        settingsPath = configFilePath(true);
+        if (!saveConfig(settingsPath, config)) {
+            if (!saveErrorShown) {
+                saveErrorShown = true;
+                MessageBoxW(settings.window, translate(config, L"Could not save settings. Changes will last until Quit."),
+                            kProductName, MB_OK | MB_ICONWARNING);
+            }
+            return;
+        }
+    }
+    settingsDirty = false;
+}
+
+void App::showReading(Metric metric) {
+    if (!isCatalogue(metric) || !config.isEnabled(metric)) return;
+    if (hidden) showHud();
+    instruments.focusReading(model, metric, tick());
+    refresh(false, false);
+}
+
+void App::showHud() {
+    hidden = false;
+    layoutWindow();
+    model.board.scheduleTimers(tick());
+    refresh(false, false);
+    worker.request(effectiveConfig(config), monitorName, false);
+}
+
+void App::hideHud() {
+    hidden = true;
+    stopReveal();
+    if (trayWindow) KillTimer(trayWindow, kTimerTransition);
+    transitionStart = 0;
+    if (windshield) ShowWindow(windshield, SW_HIDE);
+}
+
+}  // namespace hud

@@ -1,0 +1,183 @@
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <future>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/desktop_host.h"
+#include "app/settings.h"
+#include "app/worker.h"
+#include "core/config.h"
+#include "core/instruments.h"
+#include "core/model.h"
+#include "feeds/launch_schedule.h"
+#include "feeds/traffic_types.h"
+#include "feeds/weather_forecast.h"
+#include "render/renderer.h"
+#include "sky/orbit_catalog.h"
+
+namespace hud {
+
+// The public address of the network identity, looked up again when the network changes.
+struct PublicAddressCache {
+    uint64_t interfaceLuid = 0;
+    std::wstring localAddress;
+    uint64_t nextCheck = 0;  // tick ms
+    std::wstring publicAddress;
+
+    // True when the network differs from the one seen before (the lookup is due again).
+    bool noteNetwork(const NetworkIdentity& identity, uint64_t tick);
+    void store(const std::wstring& text, uint64_t tick);
+};
+
+// The application's own fetch functions; tests replace them.
+struct AppFetchers {
+    AircraftFeed (*aircraft)(Place) = fetchAircraft;
+    MarineFeed (*marine)(Place) = fetchMarineTraffic;
+    LaunchFeed (*launches)(bool) = fetchLaunches;
+    Report (*forecast)(Place) = fetchForecast;
+    Report (*search)(std::wstring, int) = searchCity;
+    std::wstring (*publicIp)(bool) = nullptr;
+};
+
+// Takes a ready future's value; a task that threw yields an empty result.
+template <typename T>
+T takeResult(std::future<T>& task) {
+    try {
+        return task.get();
+    } catch (...) {
+        return T{};
+    }
+}
+
+// Valid and ready after a zero wait.
+template <typename T>
+bool isReady(const std::future<T>& task) {
+    return task.valid() && task.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// Sample regularity: a sample 800..1999 ms after the previous one plays the staged reveal.
+bool isRegularSample(uint64_t lastSampleTick, uint64_t tick);
+// A gap above 5000 ms clears the histories.
+bool sampleGapClearsHistories(uint64_t lastSampleTick, uint64_t tick);
+
+class App {
+public:
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Start-up after construction; false when a window could not be created.
+    bool start(HINSTANCE instance, bool startPageMarine, bool startPageSatellites, bool openSettings);
+
+    void refresh(bool sampleArrived, bool advance);
+    void applySettings();
+    void saveSettings();
+    void showReading(Metric metric);
+    void showHud();
+    void hideHud();
+
+    // Windshield.
+    HWND createWindshield(HWND parent);
+    void attachToDesktopHost();
+    void layoutWindow();
+    void present();
+    void render(bool crossFade, bool reveal, bool slideHeader, bool slideSystemRows);
+    void drawFrame(uint32_t* target);
+    void stepTransition();
+    void stepReveal();
+    void stopReveal();
+    void stepMarquee();
+
+    // Tray icon.
+    bool addTrayIcon();
+    void updateTrayTip();
+    void showTrayMenu();
+    void pollPackets();
+
+    // Feeds.
+    void pollFeeds(bool force);
+    void pollPublicAddress(NetworkIdentity& identity, uint64_t tick);
+    WeatherCache& weatherCacheFor(const Place& place);
+    void updateForecastStatus(const WeatherCache& entry);
+
+    LRESULT handleTrayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleWindshieldMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Members, in order (reverse order of destruction).
+    Config config;
+    Settings settings;
+    HWND trayWindow = nullptr;
+    HWND windshield = nullptr;
+    NOTIFYICONDATAW trayIcon{};
+    bool iconAdded = false;
+    bool iconV4 = false;
+    bool hidden = false;
+    bool settingsDirty = false;
+    bool saveErrorShown = false;
+    bool animate = true;
+    bool inLayout = false;
+    uint32_t lastReadings = 0;
+    bool lastNowPlaying = false;
+    int lastMode = 0;
+    std::wstring monitorName;
+    std::wstring settingsPath;
+    DesktopHost desktopHost;
+    POINT windowPosition{};
+    RECT workArea{};
+    int marginPixels = 0;
+    bool behindIconsFailed = false;
+    uint64_t nextHostSearch = 0;
+    Model model;
+    Instruments instruments;
+    HWND packetsDialog = nullptr;
+    std::future<std::wstring> packetsTask;
+    std::wstring packetsHeader;
+    std::wstring packetsStation;
+    std::wstring packetsInFlight;
+    Worker worker;
+    Renderer renderer;
+    std::map<std::pair<double, double>, WeatherCache> weatherCaches;
+    std::wstring weatherCachePath;
+    std::wstring satelliteCachePath;
+    OrbitCatalog orbitCatalog;
+    std::future<SatelliteSky> satelliteTask;
+    Place forecastPlace;
+    uint64_t lastSampleTick = 0;
+    std::future<Report> forecastTask;
+    std::future<Report> searchTask;
+    std::future<std::wstring> publicAddressTask;
+    PublicAddressCache publicAddress;
+    bool networkChanged = false;
+    std::future<AircraftFeed> aircraftTask;
+    Place aircraftPlace;
+    std::future<MarineFeed> marineTask;
+    Place marinePlace;
+    LaunchPanelState launchState;
+    std::future<LaunchFeed> launchTask;
+    bool slideHeader = false;
+    bool slideSystemRows = false;
+    std::vector<uint32_t> previousFrame;
+    std::vector<uint32_t> nextFrame;
+    std::vector<RevealStep> revealSteps;
+    std::vector<RevealStep> fadingSteps;
+    uint64_t revealStart = 0;
+    size_t revealIndex = 0;
+    uint64_t transitionStart = 0;
+
+    // Seams for tests.
+    AppFetchers fetchers;
+    uint64_t (*tickSource)() = GetTickCount64;
+    UINT taskbarCreatedMessage = 0;
+
+private:
+    uint64_t tick() const { return tickSource(); }
+};
+
+}  // namespace hud

@@ -1,0 +1,371 @@
+#include <algorithm>
+#include <cstring>
+
+#include "app/app.h"
+#include "app/frame_blend.h"
+#include "app/shell_ids.h"
+#include "core/monitors.h"
+#include "core/panel_board.h"
+#include "core/panel_grid.h"
+#include "core/panel_rebuild.h"
+
+namespace hud {
+namespace {
+
+constexpr uint64_t kHostSearchInterval = 30000;
+constexpr uint64_t kFadeMs = 170;
+constexpr uint64_t kSlideRowsMs = 840;
+
+
+HWND insertAfterFor(const DesktopHost& host) {
+    if (host.empty()) return HWND_BOTTOM;
+    if (host.host == host.workerW) return HWND_TOP;
+    return host.iconView;
+}
+
+}  // namespace
+
+HWND App::createWindshield(HWND parent) {
+    DWORD exStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | (parent ? WS_EX_NOPARENTNOTIFY : WS_EX_TOOLWINDOW);
+    if (config.clickThrough) exStyle |= WS_EX_TRANSPARENT;
+    HWND window = CreateWindowExW(exStyle, kWindshieldClassName, kWindshieldTitle, WS_POPUP, 0, 0, 0, 0, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!window || !parent) return window;
+    SetWindowLongPtrW(window, GWL_STYLE, WS_CHILD | WS_CLIPSIBLINGS);
+    SetParent(window, parent);
+    if (GetParent(window) != parent) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    return window;
+}
+
+LRESULT App::handleWindshieldMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CLOSE:
+            if (!GetParent(window)) {
+                PostMessageW(trayWindow, WM_CLOSE, 0, 0);
+                return 0;
+            }
+            break;
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        case WM_WINDOWPOSCHANGING: {
+            auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+            position->flags |= SWP_NOACTIVATE;
+            if (!(position->flags & SWP_NOZORDER)) position->hwndInsertAfter = insertAfterFor(desktopHost);
+            break;
+        }
+        case WM_DPICHANGED:
+            // Lay out again for the new monitor scale; the broadcasts may not come.
+            if (!inLayout) {
+                layoutWindow();
+                render(false, false, false, false);
+            }
+            return 0;
+        case WM_NCDESTROY:
+            RemovePropW(window, kPresentedFrameProperty);
+            if (windshield == window) windshield = nullptr;
+            break;
+        case WM_LBUTTONUP:
+            PostMessageW(trayWindow, kMsgTrayAction, kTrayActionNextReading, 0);
+            return 0;
+        case WM_RBUTTONUP:
+            PostMessageW(trayWindow, kMsgTrayAction, kTrayActionMenu, 0);
+            return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void App::attachToDesktopHost() {
+    const uint64_t now = tick();
+    DesktopHost wanted;
+    if (config.clickThrough && config.behindIcons && !behindIconsFailed) {
+        if (desktopHost.isValid()) {
+            wanted = desktopHost;
+        } else {
+            wanted = findDesktopHost(now >= nextHostSearch);
+            nextHostSearch = now + kHostSearchInterval;
+        }
+    }
+    HWND currentParent = windshield ? GetParent(windshield) : nullptr;
+    if (windshield && currentParent == wanted.host) {
+        desktopHost = wanted;
+        return;
+    }
+    HWND created = createWindshield(wanted.host);
+    if (!created) {
+        if (wanted.empty()) return;
+        created = createWindshield(nullptr);
+        if (!created) return;
+        wanted = DesktopHost{};
+    }
+    HWND old = windshield;
+    windshield = created;
+    desktopHost = wanted;
+    SetWindowLongPtrW(created, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (old) {
+        SetWindowLongPtrW(old, GWLP_USERDATA, 0);
+        RemovePropW(old, kPresentedFrameProperty);
+        DestroyWindow(old);
+    }
+}
+
+void App::layoutWindow() {
+    if (inLayout) return;
+    inLayout = true;
+    stopReveal();
+    attachToDesktopHost();
+    std::vector<MonitorEntry> monitors = listMonitors();
+    if (!windshield || monitors.empty()) {
+        inLayout = false;
+        return;
+    }
+    const MonitorEntry& monitor = chooseMonitor(monitors, config.monitor);
+    monitorName = monitor.deviceName;
+    workArea = monitor.workArea;
+    Config cfg = effectiveConfig(config);
+    PanelGrid grid = computeGrid(monitor, cfg);
+    const uint64_t pixelsBefore = renderer.framePixelCount();
+    if (renderer.ensureSurface(grid)) {
+        if (renderer.framePixelCount() != pixelsBefore) {
+            KillTimer(trayWindow, kTimerTransition);
+            transitionStart = 0;
+            std::vector<uint32_t>().swap(previousFrame);
+            std::vector<uint32_t>().swap(nextFrame);
+        }
+        if (grid.columns == model.board.grid.columns && grid.rows == model.board.grid.rows) {
+            grid.tableCount = model.board.grid.tableCount;
+            grid.slotRows = model.board.grid.slotRows;
+        }
+        model.board.grid = grid;
+        rebuildPanels(model, cfg, tick());
+        marginPixels = portableMulDiv(config.margin, static_cast<int>(monitor.dpiY), 96);
+        const int width = grid.tileWidth * grid.columns;
+        const int height = grid.extent();
+        RECT rect = placeWindowRect(workArea, width, height, config.corner, marginPixels);
+        windowPosition = POINT{rect.left, rect.top};
+        LONG_PTR exStyle = GetWindowLongPtrW(windshield, GWL_EXSTYLE);
+        exStyle = config.clickThrough ? (exStyle | WS_EX_TRANSPARENT) : (exStyle & ~static_cast<LONG_PTR>(WS_EX_TRANSPARENT));
+        SetWindowLongPtrW(windshield, GWL_EXSTYLE, exStyle);
+        POINT position = windowPosition;
+        if (!desktopHost.empty()) MapWindowPoints(nullptr, desktopHost.host, &position, 1);
+        SetWindowPos(windshield, insertAfterFor(desktopHost), position.x, position.y, width, height,
+                     SWP_FRAMECHANGED | SWP_NOACTIVATE);
+    }
+    BOOL clientAnimation = TRUE;
+    if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &clientAnimation, 0)) clientAnimation = TRUE;
+    animate = config.animate && clientAnimation;
+    inLayout = false;
+}
+
+void App::present() {
+    if (hidden || !windshield || !renderer.deviceContext()) return;
+    const PanelGrid& grid = renderer.surfaceGrid();
+    SIZE size{grid.tileWidth * grid.columns, grid.height()};
+    RECT rect = placeWindowRect(workArea, size.cx, size.cy, config.corner, marginPixels);
+    POINT position{rect.left, rect.top};
+    if (position.x != windowPosition.x || position.y != windowPosition.y) {
+        windowPosition = position;
+        if (!desktopHost.empty()) {
+            POINT client = position;
+            MapWindowPoints(nullptr, desktopHost.host, &client, 1);
+            SetWindowPos(windshield, nullptr, client.x, client.y, 0, 0, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE);
+        }
+    }
+    POINT source{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::clamp(config.brightness, 0, 100) * 255 / 100),
+                        AC_SRC_ALPHA};
+    const bool topLevel = desktopHost.empty();
+    BOOL ok = UpdateLayeredWindow(windshield, nullptr, topLevel ? &windowPosition : nullptr, &size,
+                                  renderer.deviceContext(), &source, 0, &blend, ULW_ALPHA);
+    if (ok) {
+        if (!IsWindowVisible(windshield)) ShowWindow(windshield, SW_SHOWNOACTIVATE);
+        SetPropW(windshield, kPresentedFrameProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(tick())));
+        return;
+    }
+    RemovePropW(windshield, kPresentedFrameProperty);
+    if (!topLevel && !behindIconsFailed) {
+        behindIconsFailed = true;
+        layoutWindow();
+        if (desktopHost.empty()) present();
+    }
+}
+
+void App::drawFrame(uint32_t* target) {
+    renderFrame(renderer, model, effectiveConfig(config), target);
+    if (renderer.hasMarquees())
+        SetTimer(trayWindow, kTimerMarquee, 40, nullptr);
+    else
+        KillTimer(trayWindow, kTimerMarquee);
+}
+
+void App::render(bool crossFade, bool reveal, bool slide, bool slideRows) {
+    KillTimer(trayWindow, kTimerTransition);
+    slideHeader = slide;
+    transitionStart = 0;
+    stopReveal();
+    if (hidden || !renderer.pixels()) return;
+    Config cfg = effectiveConfig(config);
+    PanelGrid fitted = renderer.surfaceGrid();
+    fitted.fitToBoard(model, cfg);
+    const PanelGrid& current = renderer.surfaceGrid();
+    if (fitted.height() != current.height() || fitted.compact != current.compact) {
+        slideHeader = false;
+        drawFrame(nullptr);
+        present();
+        return;
+    }
+    const size_t pixelCount = static_cast<size_t>(renderer.framePixelCount());
+    const bool singleTile = model.board.grid.columns * model.board.grid.rows == 1;
+    if (reveal && !(crossFade && singleTile)) {
+        slideSystemRows = animate && slideRows && !crossFade;
+        nextFrame.resize(pixelCount);
+        drawFrame(nextFrame.data());
+        revealSteps = planReveal(renderer, model.board, nextFrame.data());
+        const bool anyFade = std::any_of(revealSteps.begin(), revealSteps.end(), [](const RevealStep& s) { return s.fade; });
+        if (slideSystemRows || (animate && anyFade))
+            previousFrame.assign(renderer.pixels(), renderer.pixels() + pixelCount);
+        revealStart = tick();
+        stepReveal();
+        return;
+    }
+    if (!reveal && !crossFade) {
+        drawFrame(nullptr);
+        present();
+        return;
+    }
+    if (animate) previousFrame.assign(renderer.pixels(), renderer.pixels() + pixelCount);
+    drawFrame(nullptr);
+    if (animate) {
+        nextFrame.assign(renderer.pixels(), renderer.pixels() + pixelCount);
+        transitionStart = tick();
+        if (SetTimer(trayWindow, kTimerTransition, 32, nullptr)) {
+            stepTransition();
+            return;
+        }
+        transitionStart = 0;
+    }
+    present();
+}
+
+void App::stepTransition() {
+    const size_t pixelCount = static_cast<size_t>(renderer.framePixelCount());
+    if (transitionStart == 0 || hidden || nextFrame.size() != pixelCount || previousFrame.size() != pixelCount ||
+        !renderer.pixels()) {
+        KillTimer(trayWindow, kTimerTransition);
+        transitionStart = 0;
+        return;
+    }
+    const uint64_t elapsed = tick() - transitionStart;
+    const uint64_t duration = slideHeader ? 360 : 170;
+    uint32_t* surface = renderer.pixels();
+    if (elapsed < duration) {
+        blendFrames(previousFrame.data(), nextFrame.data(), surface, pixelCount,
+                    static_cast<uint32_t>(elapsed * 256 / duration));
+        if (slideHeader) {
+            const PanelGrid& grid = renderer.surfaceGrid();
+            const int cell = (grid.cellCount(0) == 1 || model.board.panel.stripOnTop) ? 0 : 1;
+            const float slotTop = grid.slotTop(cell, 0);
+            float extent = 50;
+            if (grid.rows == 1) extent = cell == 1 ? 46.f : (grid.hasWideCell(0) ? 53.f : 46.f);
+            const int top = renderer.designToPixels(slotTop);
+            const int bottom = renderer.designToPixels(slotTop + extent);
+            const int width = grid.tileWidth * grid.columns;
+            const int rowWidth = std::min(grid.tileWidth, width);
+            const int g = slideOffsetRows(top, bottom, static_cast<double>(elapsed) / duration);
+            const int height = static_cast<int>(pixelCount / static_cast<size_t>(width));
+            for (int y = top; y < bottom && y < height; ++y) {
+                if (y < 0) continue;
+                const int source = y < bottom - g ? y + g : y - (bottom - g) + top;
+                const std::vector<uint32_t>& frame = y < bottom - g ? previousFrame : nextFrame;
+                if (source < 0 || source >= height) continue;
+                std::memcpy(surface + static_cast<size_t>(y) * width, frame.data() + static_cast<size_t>(source) * width,
+                            sizeof(uint32_t) * rowWidth);
+            }
+        }
+    } else {
+        KillTimer(trayWindow, kTimerTransition);
+        transitionStart = 0;
+        std::memcpy(surface, nextFrame.data(), sizeof(uint32_t) * pixelCount);
+    }
+    present();
+}
+
+void App::stepReveal() {
+    const size_t pixelCount = static_cast<size_t>(renderer.framePixelCount());
+    if (hidden || nextFrame.size() != pixelCount || !renderer.pixels()) {
+        stopReveal();
+        return;
+    }
+    const uint64_t elapsed = tick() - revealStart;
+    bool touched = false;
+    while (revealIndex < revealSteps.size() && static_cast<uint64_t>(std::max(0, revealSteps[revealIndex].delay)) <= elapsed) {
+        const RevealStep& step = revealSteps[revealIndex++];
+        if (!step.fade || !animate || previousFrame.size() != pixelCount) {
+            renderer.copyRevealRect(step, nextFrame.data());
+            touched = true;
+        } else {
+            fadingSteps.push_back(step);
+        }
+    }
+    if (!fadingSteps.empty()) {
+        if (elapsed >= kFadeMs) {
+            for (const RevealStep& step : fadingSteps) renderer.copyRevealRect(step, nextFrame.data());
+            fadingSteps.clear();
+        } else {
+            const int width = renderer.surfaceGrid().tileWidth * renderer.surfaceGrid().columns;
+            const uint32_t weight = static_cast<uint32_t>(elapsed * 256 / kFadeMs);
+            for (const RevealStep& step : fadingSteps)
+                for (int y = step.y0; y < step.y1; ++y) {
+                    size_t offset = static_cast<size_t>(y) * width + step.x0;
+                    blendFrames(previousFrame.data() + offset, nextFrame.data() + offset, renderer.pixels() + offset,
+                                static_cast<size_t>(step.x1 - step.x0), weight);
+                }
+        }
+        touched = true;
+    }
+    if (touched && renderer.hasMarquees()) renderer.paintMarquees(tick(), renderer.pixels());
+    bool sliding = false;
+    if (slideSystemRows && previousFrame.size() == pixelCount) {
+        renderer.slideSystemRows(model.board, previousFrame.data(), nextFrame.data(),
+                                 std::min(1.0, static_cast<double>(elapsed) / kSlideRowsMs));
+        touched = true;
+        sliding = elapsed < kSlideRowsMs;
+        if (!sliding) slideSystemRows = false;
+    }
+    const bool stepsLeft = revealIndex < revealSteps.size();
+    if (!stepsLeft && fadingSteps.empty() && !sliding) {
+        stopReveal();
+        if (touched) present();
+        return;
+    }
+    UINT interval = 32;
+    if (stepsLeft) {
+        uint64_t untilNext = static_cast<uint64_t>(std::max(0, revealSteps[revealIndex].delay)) - std::min<uint64_t>(elapsed, static_cast<uint64_t>(std::max(0, revealSteps[revealIndex].delay)));
+        const bool busy = !fadingSteps.empty() || sliding;
+        interval = (busy && untilNext > 31) ? 32u : static_cast<UINT>(std::max<uint64_t>(untilNext, 1));
+    }
+    if (!SetTimer(trayWindow, kTimerReveal, interval, nullptr)) {
+        std::memcpy(renderer.pixels(), nextFrame.data(), sizeof(uint32_t) * pixelCount);
+        stopReveal();
+        present();
+        return;
+    }
+    if (touched) present();
+}
+
+void App::stopReveal() {
+    if (trayWindow) KillTimer(trayWindow, kTimerReveal);
+    slideSystemRows = false;
+    revealSteps.clear();
+    fadingSteps.clear();
+    revealIndex = 0;
+}
+
+void App::stepMarquee() {
+    if (hidden || transitionStart != 0) return;
+    if (renderer.paintMarquees(tick(), nullptr)) present();
+}
+
+}  // namespace hud
