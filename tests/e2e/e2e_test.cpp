@@ -1,12 +1,17 @@
-// Starts the real program on the test display, looks at the screen and quits it.
+// Starts the real program on the test display from a private folder, looks at the screen and
+// at its windows, talks to it the way Windows and a second instance do, and quits it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/e2e/screen_capture.h"
 
 namespace {
+
+constexpr UINT kMsgSettingsChanged = WM_APP + 20;
 
 std::wstring exeDirectory() {
     wchar_t path[MAX_PATH];
@@ -20,6 +25,25 @@ std::wstring artifactPath(const wchar_t* name) {
     return std::wstring(dir.begin(), dir.end()) + L"/" + name;
 }
 
+// A private folder holding a copy of the program, so its portable settings file is the test's.
+struct ProgramFolder {
+    std::wstring path;
+    ProgramFolder() {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        path = std::wstring(temp) + L"vantorel-e2e-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(path.c_str(), nullptr);
+        CopyFileW((exeDirectory() + L"\\vantorel.exe").c_str(), exe().c_str(), FALSE);
+    }
+    ~ProgramFolder() {
+        DeleteFileW(exe().c_str());
+        DeleteFileW(settings().c_str());
+        RemoveDirectoryW(path.c_str());
+    }
+    std::wstring exe() const { return path + L"\\vantorel.exe"; }
+    std::wstring settings() const { return path + L"\\vantorel.json"; }
+};
+
 struct Process {
     PROCESS_INFORMATION info{};
     bool started = false;
@@ -31,12 +55,12 @@ struct Process {
     }
 };
 
-bool startProgram(Process& process, const std::wstring& arguments) {
-    std::wstring exe = exeDirectory() + L"\\vantorel.exe";
+bool startProgram(Process& process, const std::wstring& exe, const std::wstring& arguments) {
     std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
+    std::wstring folder = exe.substr(0, exe.find_last_of(L'\\'));
     STARTUPINFOW startup{sizeof(startup)};
     process.started = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                     exeDirectory().c_str(), &startup, &process.info) != FALSE;
+                                     folder.c_str(), &startup, &process.info) != FALSE;
     return process.started;
 }
 
@@ -55,43 +79,105 @@ DWORD waitForExit(Process& process, DWORD timeoutMs) {
     return code;
 }
 
+std::string readFile(const std::wstring& path) {
+    std::ifstream file(std::string(path.begin(), path.end()), std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Counts pixels that differ from the background inside and outside a rectangle.
+struct Coverage {
+    int inside = 0, insideLit = 0, outsideChanged = 0;
+};
+
+Coverage coverage(const hud::test::ScreenImage& before, const hud::test::ScreenImage& after, const RECT& rect) {
+    Coverage c;
+    for (int y = 0; y < after.height; y += 3)
+        for (int x = 0; x < after.width; x += 3) {
+            bool changed = (after.at(x, y) & 0xFFFFFFu) != (before.at(x, y) & 0xFFFFFFu);
+            if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
+                ++c.inside;
+                if (changed) ++c.insideLit;
+            } else if (changed) {
+                ++c.outsideChanged;
+            }
+        }
+    return c;
+}
+
 }  // namespace
 
-TEST(EndToEnd, StartsShowsTilesAndQuits) {
+TEST(EndToEnd, RunsShowsTheBoardAndQuitsCleanly) {
+    ProgramFolder folder;
+    // A portable settings file with one non-default value; the program must keep it.
+    {
+        std::ofstream file(std::string(folder.settings().begin(), folder.settings().end()), std::ios::binary);
+        file << "{\"margin\": 30}";
+    }
+    hud::test::ScreenImage background = hud::test::captureScreen();
+
     Process program;
-    ASSERT_TRUE(startProgram(program, L""));
-    HWND tray = waitForWindow(L"vantorel.Tray.1", 20000);
+    ASSERT_TRUE(startProgram(program, folder.exe(), L""));
+    HWND tray = waitForWindow(L"vantorel.Tray.1", 30000);
     ASSERT_NE(tray, nullptr) << "owner window did not appear";
-    HWND windshield = waitForWindow(L"vantorel.Windshield.1", 20000);
+    wchar_t title[64] = {};
+    GetWindowTextW(tray, title, 64);
+    EXPECT_STREQ(title, L"Vantorel tray");
+    HWND windshield = waitForWindow(L"vantorel.Windshield.1", 30000);
     ASSERT_NE(windshield, nullptr) << "windshield did not appear";
+
+    // Frames keep arriving: the presented-frame tick moves on.
+    Sleep(3000);
+    auto presented = [&] { return reinterpret_cast<uintptr_t>(GetPropW(windshield, L"vantorel.PresentedFrame")); };
+    uintptr_t first = presented();
+    EXPECT_NE(first, 0u) << "no frame was presented";
+    Sleep(2500);
+    EXPECT_GT(presented(), first) << "no new frames after the first";
+
+    // Never the foreground window, never topmost, never activated by a click.
     EXPECT_NE(GetForegroundWindow(), windshield);
-    EXPECT_EQ(GetWindowLongW(windshield, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    LONG_PTR exStyle = GetWindowLongPtrW(windshield, GWL_EXSTYLE);
+    EXPECT_EQ(exStyle & WS_EX_TOPMOST, 0);
+    EXPECT_NE(exStyle & WS_EX_NOACTIVATE, 0);
+    EXPECT_NE(exStyle & WS_EX_LAYERED, 0);
+    EXPECT_NE(exStyle & WS_EX_TRANSPARENT, 0) << "click-through is on by default";
 
-    Sleep(2500);  // let the first frames arrive
+    // The board is drawn where the layout put it, and nothing else on screen changed.
     hud::test::ScreenImage screen = hud::test::captureScreen();
-    ASSERT_GT(screen.width, 0);
-    hud::test::savePng(screen, artifactPath(L"e2e-start.png"));
-
+    hud::test::savePng(screen, artifactPath(L"e2e-board.png"));
     RECT rect{};
     ASSERT_TRUE(GetWindowRect(windshield, &rect));
-    int lit = 0, total = 0;
-    for (int y = rect.top; y < rect.bottom; y += 4)
-        for (int x = rect.left; x < rect.right; x += 4) {
-            if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
-            ++total;
-            if ((screen.at(x, y) & 0x00FFFFFFu) != 0) ++lit;
-        }
-    ASSERT_GT(total, 0);
-    EXPECT_GT(lit, total / 20) << "no tiles drawn inside the windshield";
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(rect.left - work.left, 30) << "margin from the settings file";
+    EXPECT_EQ(rect.top - work.top, 30);
+    Coverage c = coverage(background, screen, rect);
+    ASSERT_GT(c.inside, 0);
+    EXPECT_GT(c.insideLit, c.inside / 50) << "no tiles drawn";
+    EXPECT_EQ(c.outsideChanged, 0) << "pixels changed outside the windshield";
 
-    // A second start must not create a second instance.
+    // A second start does not make a second instance.
     Process second;
-    ASSERT_TRUE(startProgram(second, L"--startup"));
+    ASSERT_TRUE(startProgram(second, folder.exe(), L"--startup"));
     EXPECT_EQ(waitForExit(second, 20000), 0u);
     EXPECT_EQ(WaitForSingleObject(program.info.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
 
+    // A change reported by the settings window is saved at quit, keeping the user's value.
+    PostMessageW(tray, kMsgSettingsChanged, 0, 0);
+    Sleep(200);
     Process quit;
-    ASSERT_TRUE(startProgram(quit, L"--quit"));
+    ASSERT_TRUE(startProgram(quit, folder.exe(), L"--quit"));
     EXPECT_EQ(waitForExit(quit, 70000), 0u);
     EXPECT_EQ(waitForExit(program, 10000), 0u) << "program did not end on --quit";
+    std::string saved = readFile(folder.settings());
+    EXPECT_NE(saved.find("\"margin\": 30"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"switchSeconds\""), std::string::npos) << "settings were not written: " << saved;
+}
+
+TEST(EndToEnd, QuitWithoutARunningInstanceSucceeds) {
+    ProgramFolder folder;
+    Process quit;
+    ASSERT_TRUE(startProgram(quit, folder.exe(), L"--quit"));
+    EXPECT_EQ(waitForExit(quit, 30000), 0u);
 }
