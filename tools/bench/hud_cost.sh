@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Measures what the running HUD costs the machine, from outside the process: CPU seconds per
+# minute of the program and of the Wine server (its share of the work), and the peak working set.
+# Usage: bash tools/bench/hud_cost.sh [seconds]   (default 60; run after tools/setup.sh)
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+BUILD="${HUD_BUILD_DIR:-$ROOT/build}"
+SECONDS_TO_MEASURE="${1:-60}"
+export WINEPREFIX="$BUILD/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+n="$(bash "$ROOT/tools/xvfb.sh")"
+export DISPLAY=":$n"
+cleanup() { wine "$BUILD/bin/vantorel.exe" --quit >/dev/null 2>&1 || true; wineserver -k 2>/dev/null || true; pkill -f "Xvfb :$n " 2>/dev/null || true; }
+trap cleanup EXIT
+wineserver -p 5
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+
+wine "$BUILD/bin/vantorel.exe" </dev/null >/dev/null 2>&1 &
+pid=""
+for _ in $(seq 1 100); do
+  pid="$(pgrep -f 'vantorel.exe' | head -1 || true)"
+  [ -n "$pid" ] && break
+  sleep 0.2
+done
+[ -n "$pid" ] || { echo "program did not start" >&2; exit 1; }
+server="$(pgrep -f wineserver | head -1)"
+sleep 10  # start-up work is not what a user pays every minute
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz="$(getconf CLK_TCK)"
+p0="$(ticks "$pid")"; s0="$(ticks "$server")"
+sleep "$SECONDS_TO_MEASURE"
+p1="$(ticks "$pid")"; s1="$(ticks "$server")"
+peak_kb="$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")"
+awk -v p="$((p1 - p0))" -v s="$((s1 - s0))" -v hz="$hz" -v secs="$SECONDS_TO_MEASURE" -v kb="$peak_kb" 'BEGIN {
+  per_min = 60 / secs
+  printf "program:      %.3f CPU-s per minute\n", p / hz * per_min
+  printf "wine server:  %.3f CPU-s per minute\n", s / hz * per_min
+  printf "total:        %.3f CPU-s per minute (goal < 0.6)\n", (p + s) / hz * per_min
+  printf "peak working set: %.1f MB (goal < 60)\n", kb / 1024
+}'
