@@ -69,7 +69,9 @@ TEST(PanelRebuildStrips, FiveFixedStripsDropADifferentOneEachRotation) {
         ASSERT_EQ(kinds.size(), 4u) << kinds;  // no meter, history or catalogue strip either
         for (char kind : std::string("LNSCA"))
             if (kinds.find(kind) == std::string::npos) dropped.insert(kind);
-        if (rotation == 0) EXPECT_EQ(kinds, "LNSC");
+        if (rotation == 0) {
+            EXPECT_EQ(kinds, "LNSC");
+        }
     }
     EXPECT_EQ(dropped.size(), 5u);
 }

@@ -91,7 +91,9 @@ TEST(SnapshotApply, DrivesRotateEveryFiveSecondsWhileShown) {
     std::vector<std::pair<uint64_t, std::wstring>> changes;
     for (int i = 0; i <= 15; ++i) {
         const bool changed = s.apply(snapshot);
-        if (i == 4) EXPECT_EQ(s.model.histories[kLocalDrives].size(), 5u);
+        if (i == 4) {
+            EXPECT_EQ(s.model.histories[kLocalDrives].size(), 5u);
+        }
         if (s.model.driveName != shown) {
             changes.emplace_back(i, s.model.driveName);
             shown = s.model.driveName;
@@ -270,7 +272,9 @@ struct DetailFixture : testing::Test {
         panel.main = main;
         panel.sideReadings = sides;
         addItemDetails(model, panel, config, tick);
-        if (!panel.detailRows.empty()) EXPECT_TRUE(panel.sideReadings.empty());
+        if (!panel.detailRows.empty()) {
+            EXPECT_TRUE(panel.sideReadings.empty());
+        }
         return rowsOf(panel);
     }
 
