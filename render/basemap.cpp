@@ -1,6 +1,7 @@
 #include "render/basemap.h"
 
 #include <windows.h>
+#include <objidl.h>
 // GDI+ wants min and max from somewhere under NOMINMAX.
 #include <algorithm>
 namespace Gdiplus {
