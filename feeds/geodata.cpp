@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/geo.h"
+#include "core/system_quirks.h"
 #include "feeds/xpress_huffman.h"
 #include "resources/resource_ids.h"
 
@@ -35,8 +37,7 @@ struct SystemDecompressor {
     CloseFn close = nullptr;
 
     SystemDecompressor() {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        if (ntdll && GetProcAddress(ntdll, "wine_get_version")) return;
+        if (runningUnderWine()) return;
         HMODULE cabinet = LoadLibraryExW(L"cabinet.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         if (!cabinet) return;
         create = reinterpret_cast<CreateFn>(reinterpret_cast<void*>(GetProcAddress(cabinet, "CreateDecompressor")));

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/interim_geo_types.h"
+#include "core/instrument.h"
+#include "core/place.h"
 
 namespace hud {
 
@@ -44,7 +45,7 @@ std::string loadGeoChunksFrom(const uint8_t* data, size_t size, char kind, const
 // The same over the executable's geodata resource; empty when it is missing.
 std::string loadGeoChunks(char kind, const Place& place);
 
-using OutlinePolyline = std::vector<PolylinePoint>;
+using OutlinePolyline = std::vector<MapPoint>;
 // One polyline per line; cells of "lon lat" integers in tenths of a degree.
 std::vector<OutlinePolyline> parseWorldOutline(std::string_view text);
 std::vector<OutlinePolyline> buildWorldOutline();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/geo.h"
+#include "core/text.h"
 #include "feeds/csv_line.h"
 #include "feeds/geodata.h"
 #include "feeds/user_sources.h"
@@ -40,15 +42,6 @@ std::wstring cellText(const std::vector<std::string>& cells, size_t index) {
 
 }  // namespace
 
-void addEntryRow(ReadingEntry& entry, const std::wstring& label, const std::wstring& value, const std::wstring& unit) {
-    if (value.empty() || entry.rows.size() >= 4) return;
-    ReadingRow row;
-    row.label = label;
-    row.value = value;
-    row.unit = unit;
-    entry.rows.push_back(std::move(row));
-}
-
 void addRepeaterEntry(Instrument& target, const Config& config, ReadingEntry entry, double f, double offset,
                       const std::wstring& tone, const std::wstring& mode) {
     if (!(f > 0 && f < 1e11) || !std::isfinite(offset)) return;
@@ -58,10 +51,10 @@ void addRepeaterEntry(Instrument& target, const Config& config, ReadingEntry ent
     bool modeOn = bits ? (bits & config.radioModes) != 0 : config.radioModes == 15;
     if (!bandOn || !modeOn) return;
     entry.rows.clear();
-    addEntryRow(entry, L"FREQUENCY", formatWide(L"%.4f", f / 1e6), L"MHz");
-    addEntryRow(entry, L"OFFSET", formatWide(L"%+.3f", offset / 1e6), L"MHz");
-    if (!tone.empty() && tone != L"0") addEntryRow(entry, L"TONE", tone, L"Hz");
-    addEntryRow(entry, L"MODE", upperMode, L"");
+    entry.addRow(L"FREQUENCY", formatWide(L"%.4f", f / 1e6), L"MHz");
+    entry.addRow(L"OFFSET", formatWide(L"%+.3f", offset / 1e6), L"MHz");
+    if (!tone.empty() && tone != L"0") entry.addRow(L"TONE", tone, L"Hz");
+    entry.addRow(L"MODE", upperMode, L"");
     target.addNearby(config.place, std::move(entry), 10, 125);
 }
 
@@ -92,24 +85,24 @@ void addPlacesFromText(std::string_view text, Metric metric, const Config& confi
         double radius = 125;
         if (metric == 28) {
             entry.subtitle = cellText(cells, 3);
-            addEntryRow(entry, L"ELEVATION", cellText(cells, 4), L"ft");
-            addEntryRow(entry, L"RUNWAY", cellText(cells, 5), L"");
-            addEntryRow(entry, L"LENGTH", cellText(cells, 6), L"ft");
-            addEntryRow(entry, L"RADIO / MHz", cellText(cells, 7), L"");
+            entry.addRow(L"ELEVATION", cellText(cells, 4), L"ft");
+            entry.addRow(L"RUNWAY", cellText(cells, 5), L"");
+            entry.addRow(L"LENGTH", cellText(cells, 6), L"ft");
+            entry.addRow(L"RADIO / MHz", cellText(cells, 7), L"");
         } else if (metric == 25) {
             entry.subtitle = cellText(cells, 4) + L" / " + cellText(cells, 6);
-            addEntryRow(entry, L"FREQUENCY", cellText(cells, 3), L"MHz");
-            addEntryRow(entry, L"ERP", cellText(cells, 5), L"W");
+            entry.addRow(L"FREQUENCY", cellText(cells, 3), L"MHz");
+            entry.addRow(L"ERP", cellText(cells, 5), L"W");
             radius = 180;
         } else if (metric == 79 || metric == 80) {
             entry.subtitle = cellText(cells, 3) + L" / GeoNames";
-            addEntryRow(entry, L"ELEVATION", cellText(cells, 4), L"m");
+            entry.addRow(L"ELEVATION", cellText(cells, 4), L"m");
         } else {
             continue;
         }
         if (entry.rows.size() <= 3) {
             int bearing = int(bearingDegrees(config.place, latitude, longitude) + 0.5) % 360;
-            addEntryRow(entry, L"BEARING", formatWide(L"%03d", bearing), L"\u00B0");
+            entry.addRow(L"BEARING", formatWide(L"%03d", bearing), L"\u00B0");
         }
         target->addNearby(config.place, std::move(entry), 10, radius);
     }

@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/interim_geo_types.h"
+#include "core/config.h"
+#include "core/instrument.h"
+#include "core/metric.h"
 
 namespace hud {
-
-// Up to four rows, each with a non-empty value (the rule of Instrument::addRow).
-void addEntryRow(ReadingEntry& entry, const std::wstring& label, const std::wstring& value, const std::wstring& unit);
 
 // Adds a repeater when its band and mode pass the radio settings.
 void addRepeaterEntry(Instrument& target, const Config& config, ReadingEntry entry, double frequencyHz,

@@ -7,6 +7,9 @@
 #include <set>
 #include <vector>
 
+#include "core/clock.h"
+#include "core/interim_geo_types.h"
+#include "core/text.h"
 #include "feeds/csv_line.h"
 #include "feeds/nearby_lists.h"
 
@@ -111,7 +114,12 @@ void addNearbyRow(std::map<Metric, Instrument>& result, Metric metric, const Sou
             label = L"COMMENT";
             entry.subtitle = L"APRS";
         }
-        entry.report = makeAprsReport(2, label, text, utf8ToDisplayText(row.raw("packet")));
+        auto report = std::make_shared<AprsReport>();
+        report->source = 2;
+        report->label = label;
+        report->text = text;
+        report->packet = utf8ToDisplayText(row.raw("packet"));
+        entry.report = std::move(report);
         result[27].addNearby(config.place, std::move(entry), 10, 500);
         return;
     }
@@ -165,7 +173,8 @@ void readSourceText(std::map<Metric, Instrument>& result, std::string_view text,
 
     std::set<Metric> existed;
     for (const auto& [id, reading] : result) existed.insert(id);
-    uint64_t keepSeconds = std::max<uint64_t>(2ull * metricRefreshSeconds(metric), 300);
+    const MetricInfo* info = findMetricInfo(metric);
+    uint64_t keepSeconds = std::max<uint64_t>(2ull * (info ? info->refreshSeconds : 0), 300);
 
     size_t pos = headerEnd == std::string_view::npos ? text.size() : headerEnd + 1;
     while (pos < text.size()) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/interim_geo_types.h"
+#include "core/config.h"
+#include "core/instrument.h"
+#include "core/metric.h"
 
 namespace hud {
 

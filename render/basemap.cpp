@@ -13,6 +13,7 @@ using std::min;
 #include <cmath>
 #include <cstring>
 
+#include "core/geo.h"
 #include "resources/resource_ids.h"
 
 namespace hud {
@@ -21,7 +22,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
-constexpr double kEarthRadiusMiles = 3958.76;
 constexpr double kHalfCellDiagonal = 0.03717551306747922;  // radians
 constexpr double kMaxReach = 3.0543261909900767;           // 175 degrees
 constexpr uint32_t kSeaColor = 0x36196C9C;
@@ -60,7 +60,7 @@ bool decodePolygons(const uint8_t* block, size_t size, int band, int column, con
             points.push_back(point);
         }
         p = cursor.current;
-        std::vector<MapPoint> projected;
+        std::vector<BasemapPoint> projected;
         projected.reserve(n);
         for (const CellPoint& c : points)
             projected.push_back(projectAzimuthalEquidistant(projection, south + c.y / 4096.0, west + c.x / 4096.0));
@@ -90,7 +90,7 @@ void decodeLabels(const uint8_t* p, const uint8_t* end, int band, int column, co
         if (labels.size() >= kBasemapMaxLabels && labels.back().priority >= priority) return;
         const uint8_t* name = p;
         p += length;
-        MapPoint at = projectAzimuthalEquidistant(projection, south + y / 4096.0, west + x / 4096.0);
+        BasemapPoint at = projectAzimuthalEquidistant(projection, south + y / 4096.0, west + x / 4096.0);
         if (std::fabs(at.x) > 83 || std::fabs(at.y) > yLimit) continue;
         BasemapLabel label;
         if (!decodeLabelName(name, length, label.name)) continue;
@@ -102,12 +102,12 @@ void decodeLabels(const uint8_t* p, const uint8_t* end, int band, int column, co
 }
 
 // Owns a GDI+ path; the wrapper classes need a started GDI+, which the caller has.
-void addFigures(Gdiplus::GraphicsPath& path, const std::vector<std::vector<MapPoint>>& figures, bool closed) {
+void addFigures(Gdiplus::GraphicsPath& path, const std::vector<std::vector<BasemapPoint>>& figures, bool closed) {
     std::vector<Gdiplus::PointF> points;
     for (const auto& figure : figures) {
         if (figure.size() < 2) continue;
         points.clear();
-        for (const MapPoint& m : figure) points.emplace_back(m.x, m.y);
+        for (const BasemapPoint& m : figure) points.emplace_back(m.x, m.y);
         path.StartFigure();
         if (closed)
             path.AddPolygon(points.data(), INT(points.size()));
@@ -164,7 +164,7 @@ BasemapProjection makeBasemapProjection(double latitude, double longitude, doubl
     return {std::sin(latitude * kDegree), std::cos(latitude * kDegree), longitude, unitsPerRadian};
 }
 
-MapPoint projectAzimuthalEquidistant(const BasemapProjection& projection, double latitude, double longitude) {
+BasemapPoint projectAzimuthalEquidistant(const BasemapProjection& projection, double latitude, double longitude) {
     double phi = latitude * kDegree;
     double dl = (longitude - projection.longitude) * kDegree;
     double sinPhi = std::sin(phi), cosPhi = std::cos(phi), cosDl = std::cos(dl);
@@ -309,7 +309,7 @@ bool labelBoxesOverlap(const LabelBox& a, const LabelBox& b) {
 }
 
 std::vector<PlacedLabel> choosePlaceLabels(const BasemapCache& cache, const PlaceLabelOptions& options,
-                                           const MapPoint* symbols, size_t symbolCount,
+                                           const BasemapPoint* symbols, size_t symbolCount,
                                            const std::function<float(const std::wstring&)>& measureWidth) {
     std::vector<PlacedLabel> placed;
     float cy = options.compact ? 78.0f : 84.0f;
@@ -341,8 +341,8 @@ std::vector<PlacedLabel> choosePlaceLabels(const BasemapCache& cache, const Plac
         if (w > 68) continue;
         float away = lx < 94 ? lx - w - 3 : lx + 3;
         float other = lx < 94 ? lx + 3 : lx - w - 3;
-        const MapPoint tries[4] = {{away, ly}, {other, ly}, {lx - w / 2, ly - 9}, {lx - w / 2, ly + 9}};
-        for (const MapPoint& at : tries) {
+        const BasemapPoint tries[4] = {{away, ly}, {other, ly}, {lx - w / 2, ly - 9}, {lx - w / 2, ly + 9}};
+        for (const BasemapPoint& at : tries) {
             LabelBox box{at.x, at.y - 5.5f, w, 11};
             if (!fits(box)) continue;
             placed.push_back({label.name, box, lx, ly});

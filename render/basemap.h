@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/interim_geo_types.h"
+#include "core/place.h"
 
 namespace hud {
 
@@ -39,7 +39,7 @@ struct BasemapProjection {
     double unitsPerRadian = 1;
 };
 
-struct MapPoint {
+struct BasemapPoint {
     float x = 0, y = 0;
 };
 
@@ -74,7 +74,7 @@ struct CellPoint {
 bool isCellBorderSegment(CellPoint a, CellPoint b);
 
 BasemapProjection makeBasemapProjection(double latitude, double longitude, double unitsPerRadian);
-MapPoint projectAzimuthalEquidistant(const BasemapProjection& projection, double latitude, double longitude);
+BasemapPoint projectAzimuthalEquidistant(const BasemapProjection& projection, double latitude, double longitude);
 
 // Ground distance to a satellite's sub-point from its slant range and elevation.
 double groundRangeMiles(double slantMiles, double elevationDegrees);
@@ -82,8 +82,8 @@ double groundRangeMiles(double slantMiles, double elevationDegrees);
 // What the cells around a place hold, projected: land polygons, coast figures
 // and the best labels. False on malformed cell data.
 struct BasemapGeometry {
-    std::vector<std::vector<MapPoint>> land;
-    std::vector<std::vector<MapPoint>> coast;
+    std::vector<std::vector<BasemapPoint>> land;
+    std::vector<std::vector<BasemapPoint>> coast;
     std::vector<BasemapLabel> labels;
 };
 bool collectBasemap(const BasemapData& data, double latitude, double longitude, int rangeMiles, bool compact,
@@ -117,7 +117,7 @@ bool labelBoxesOverlap(const LabelBox& a, const LabelBox& b);
 // Up to four names, best first, that fit beside their dots without covering the
 // reserved corners, the centre mark or the symbols.
 std::vector<PlacedLabel> choosePlaceLabels(const BasemapCache& cache, const PlaceLabelOptions& options,
-                                           const MapPoint* symbols, size_t symbolCount,
+                                           const BasemapPoint* symbols, size_t symbolCount,
                                            const std::function<float(const std::wstring&)>& measureWidth);
 
 }  // namespace hud
