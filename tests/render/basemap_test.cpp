@@ -60,9 +60,8 @@ std::vector<uint8_t> cellBytes(const std::vector<uint8_t>& fine, const std::vect
     out[1] = uint8_t(fine.size() >> 8);
     out[2] = uint8_t(coarse.size());
     out[3] = uint8_t(coarse.size() >> 8);
-    out.insert(out.end(), fine.begin(), fine.end());
-    out.insert(out.end(), coarse.begin(), coarse.end());
-    out.insert(out.end(), labels.begin(), labels.end());
+    for (const auto* part : {&fine, &coarse, &labels})
+        for (uint8_t b : *part) out.push_back(b);
     return out;
 }
 int cellIndex(double latitude, double longitude) {
