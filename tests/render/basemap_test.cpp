@@ -14,6 +14,7 @@ using std::min;
 
 #include "core/geo.h"
 #include "render/basemap.h"
+#include "render/basemap_draw.h"
 #include "tests/support/test_paths.h"
 
 namespace hud {
@@ -388,6 +389,41 @@ TEST(PlaceLabels, UpToFourNamesAvoidingReservedBoxes) {
     auto nearOnly = choosePlaceLabels(cache, options, &close, 1, measure);
     ASSERT_EQ(nearOnly.size(), 1u);
     EXPECT_EQ(nearOnly[0].name, L"NAME0");
+}
+
+}  // namespace
+}  // namespace hud
+
+namespace hud {
+namespace {
+
+TEST_F(BasemapRender, MapAndNamesLandInTheDetailBox) {
+    Place sf{L"San Francisco", 37.7749, -122.4194, L""};
+    BasemapCache cache;
+    ASSERT_TRUE(renderBasemapFrom(realMap(), cache, sf, 100, 320, false));
+    auto draw = [&](bool names) {
+        std::vector<uint32_t> box(188 * 165, 0);
+        Gdiplus::Bitmap bitmap(188, 165, 188 * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(box.data()));
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        drawBasemapImage(graphics, cache, false);
+        if (names) drawPlaceLabelsOn(graphics, cache, PlaceLabelOptions{}, nullptr, 0);
+        graphics.Flush(Gdiplus::FlushIntentionSync);
+        return box;
+    };
+    std::vector<uint32_t> map = draw(false), named = draw(true);
+    auto alpha = [&](int x, int y) { return map[size_t(y) * 188 + size_t(x)] >> 24; };
+    EXPECT_EQ(alpha(4, 100), 0u) << "outside the map";
+    EXPECT_EQ(alpha(8 + 86 - 29, 30 + 54 + 8), 0x36u) << "the Pacific west of the city";
+    // The names change pixels, and only inside the map's own box.
+    size_t changed = 0;
+    for (int y = 0; y < 165; ++y)
+        for (int x = 0; x < 188; ++x) {
+            if (map[size_t(y) * 188 + size_t(x)] == named[size_t(y) * 188 + size_t(x)]) continue;
+            ++changed;
+            EXPECT_TRUE(x >= 8 && x < 180 && y >= 30 && y < 138) << x << "," << y;
+        }
+    EXPECT_GT(changed, 60u);
 }
 
 }  // namespace
