@@ -1,10 +1,25 @@
 #include "sky/sgp4.h"
 
+#include <math.h>
+
 #include <cmath>
 
 namespace hud {
 
 namespace {
+
+// sincos (glibc, mingw-w64) costs little more than one of sin or cos.
+inline void sinCos(double x, double& s, double& c) { ::sincos(x, &s, &c); }
+
+// x^(2/3) and x^4 without the general pow, which is several times slower.
+inline double twoThirdsPower(double x) {
+    const double c = std::cbrt(x);
+    return c * c;
+}
+inline double fourthPower(double x) {
+    const double x2 = x * x;
+    return x2 * x2;
+}
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
@@ -233,23 +248,21 @@ void initOneDayResonance(Sgp4Record& r, double sinI, double cosI, double aOverNm
 // the resonance set-up.
 void initDeepSpace(Sgp4Record& r, double epochDays) {
     OrbitAngles o;
-    o.sinInc = std::sin(r.inclo);
-    o.cosInc = std::cos(r.inclo);
-    o.sinArgp = std::sin(r.argpo);
-    o.cosArgp = std::cos(r.argpo);
+    sinCos(r.inclo, o.sinInc, o.cosInc);
+    sinCos(r.argpo, o.sinArgp, o.cosArgp);
     o.ecc = r.ecco;
     o.eccSq = r.ecco * r.ecco;
     o.betaSq = 1.0 - o.eccSq;
     o.beta = std::sqrt(o.betaSq);
-    const double sinNode = std::sin(r.nodeo);
-    const double cosNode = std::cos(r.nodeo);
+    double sinNode, cosNode;
+    sinCos(r.nodeo, sinNode, cosNode);
     const double inverseN = 1.0 / r.noUnkozai;
 
     // Days since 1900 January 0.5; the Moon's node, inclination and perigee then.
     const double day = epochDays + 18261.5;
     const double moonNode = std::fmod(4.5236020 - 9.2422029e-4 * day, kTwoPi);
-    const double sinMoonNode = std::sin(moonNode);
-    const double cosMoonNode = std::cos(moonNode);
+    double sinMoonNode, cosMoonNode;
+    sinCos(moonNode, sinMoonNode, cosMoonNode);
     const double cosMoonInc = 0.91375164 - 0.03568096 * cosMoonNode;
     const double sinMoonInc = std::sqrt(1.0 - cosMoonInc * cosMoonInc);
     const double sinMoonH = 0.089683511 * sinMoonNode / sinMoonInc;
@@ -262,7 +275,9 @@ void initDeepSpace(Sgp4Record& r, double epochDays) {
     // The Sun: fixed perigee and inclination to the equator (the ecliptic).
     const BodyTerms sun = bodyTerms(o, inverseN, 0.1945905, -0.98088458, 0.91744867, 0.39785416, cosNode, sinNode,
                                     2.9864797e-6);
-    const BodyTerms moon = bodyTerms(o, inverseN, std::cos(moonG), std::sin(moonG), cosMoonInc, sinMoonInc,
+    double sinMoonG, cosMoonG;
+    sinCos(moonG, sinMoonG, cosMoonG);
+    const BodyTerms moon = bodyTerms(o, inverseN, cosMoonG, sinMoonG, cosMoonInc, sinMoonInc,
                                      cosMoonH * cosNode + sinMoonH * sinNode, sinNode * cosMoonH - cosNode * sinMoonH,
                                      4.7968065e-7);
 
@@ -298,7 +313,7 @@ void initDeepSpace(Sgp4Record& r, double epochDays) {
     else if (n >= 8.26e-3 && n <= 9.24e-3 && r.ecco >= 0.5)
         r.resonance = 2;
     if (r.resonance != 0) {
-        const double aOverNm = std::pow(n / kXke, kTwoThirds);
+        const double aOverNm = twoThirdsPower(n / kXke);
         if (r.resonance == 2)
             initHalfDayResonance(r, o.sinInc, o.cosInc, aOverNm);
         else
@@ -321,28 +336,28 @@ void integrateResonance(const Sgp4Record& r, double t, double nodem, double argp
     for (;;) {
         if (r.resonance == 1) {
             const double a1 = xli - fasx2, a2 = 2.0 * (xli - fasx4), a3 = 3.0 * (xli - fasx6);
-            xndt = r.del1 * std::sin(a1) + r.del2 * std::sin(a2) + r.del3 * std::sin(a3);
+            double s1, c1, s2, c2, s3, c3;
+            sinCos(a1, s1, c1);
+            sinCos(a2, s2, c2);
+            sinCos(a3, s3, c3);
+            xndt = r.del1 * s1 + r.del2 * s2 + r.del3 * s3;
             xldot = xni + r.xfact;
-            xnddt = (r.del1 * std::cos(a1) + 2.0 * r.del2 * std::cos(a2) + 3.0 * r.del3 * std::cos(a3)) * xldot;
+            xnddt = (r.del1 * c1 + 2.0 * r.del2 * c2 + 3.0 * r.del3 * c3) * xldot;
         } else {
             const double w = r.argpo + r.argpdot * atime;
             const double w2 = w + w;
             const double l2 = xli + xli;
-            const double p2201 = w2 + xli - g22, p2211 = xli - g22;
-            const double p3210 = w + xli - g32, p3222 = -w + xli - g32;
-            const double p4410 = w2 + l2 - g44, p4422 = l2 - g44;
-            const double p5220 = w + xli - g52, p5232 = -w + xli - g52;
-            const double p5421 = w + l2 - g54, p5433 = -w + l2 - g54;
-            xndt = r.d2201 * std::sin(p2201) + r.d2211 * std::sin(p2211) + r.d3210 * std::sin(p3210) +
-                   r.d3222 * std::sin(p3222) + r.d4410 * std::sin(p4410) + r.d4422 * std::sin(p4422) +
-                   r.d5220 * std::sin(p5220) + r.d5232 * std::sin(p5232) + r.d5421 * std::sin(p5421) +
-                   r.d5433 * std::sin(p5433);
+            // Arguments in the order 2201, 2211, 3210, 3222, 4410, 4422, 5220, 5232, 5421, 5433.
+            const double phase[10] = {w2 + xli - g22, xli - g22,     w + xli - g32, -w + xli - g32, w2 + l2 - g44,
+                                      l2 - g44,       w + xli - g52, -w + xli - g52, w + l2 - g54,  -w + l2 - g54};
+            double sn[10], cs[10];
+            for (int k = 0; k < 10; ++k) sinCos(phase[k], sn[k], cs[k]);
+            xndt = r.d2201 * sn[0] + r.d2211 * sn[1] + r.d3210 * sn[2] + r.d3222 * sn[3] + r.d4410 * sn[4] +
+                   r.d4422 * sn[5] + r.d5220 * sn[6] + r.d5232 * sn[7] + r.d5421 * sn[8] + r.d5433 * sn[9];
             xldot = xni + r.xfact;
             // Terms in 2 x mean longitude carry a factor 2 in the derivative.
-            xnddt = r.d2201 * std::cos(p2201) + r.d2211 * std::cos(p2211) + r.d3210 * std::cos(p3210) +
-                    r.d3222 * std::cos(p3222) + r.d5220 * std::cos(p5220) + r.d5232 * std::cos(p5232) +
-                    2.0 * (r.d4410 * std::cos(p4410) + r.d4422 * std::cos(p4422) + r.d5421 * std::cos(p5421) +
-                           r.d5433 * std::cos(p5433));
+            xnddt = r.d2201 * cs[0] + r.d2211 * cs[1] + r.d3210 * cs[2] + r.d3222 * cs[3] + r.d5220 * cs[6] +
+                    r.d5232 * cs[7] + 2.0 * (r.d4410 * cs[4] + r.d4422 * cs[5] + r.d5421 * cs[8] + r.d5433 * cs[9]);
             xnddt = xnddt * xldot;
         }
         if (std::fabs(t - atime) < kResonanceStep) break;
@@ -371,9 +386,10 @@ void applyLunarSolarPeriodics(const Sgp4Record& r, double t, double& ecc, double
         const Sgp4Record::BodyPeriodics& b = r.body[k];
         const double zm = b.meanAnomalyAtEpoch + bodyN[k] * t;
         const double zf = zm + 2.0 * bodyEcc[k] * std::sin(zm);
-        const double sinzf = std::sin(zf);
+        double sinzf, coszf;
+        sinCos(zf, sinzf, coszf);
         const double f2 = 0.5 * sinzf * sinzf - 0.25;
-        const double f3 = -0.5 * sinzf * std::cos(zf);
+        const double f3 = -0.5 * sinzf * coszf;
         pe += b.e2 * f2 + b.e3 * f3;
         pinc += b.i2 * f2 + b.i3 * f3;
         pl += b.l2 * f2 + b.l3 * f3 + b.l4 * sinzf;
@@ -382,8 +398,8 @@ void applyLunarSolarPeriodics(const Sgp4Record& r, double t, double& ecc, double
     }
     inc += pinc;
     ecc += pe;
-    const double sinI = std::sin(inc);
-    const double cosI = std::cos(inc);
+    double sinI, cosI;
+    sinCos(inc, sinI, cosI);
     if (inc >= 0.2) {
         ph /= sinI;
         pgh -= cosI * ph;
@@ -393,8 +409,8 @@ void applyLunarSolarPeriodics(const Sgp4Record& r, double t, double& ecc, double
         return;
     }
     // p = sin i sin node, q = sin i cos node stay regular at zero inclination.
-    const double sinNode = std::sin(node);
-    const double cosNode = std::cos(node);
+    double sinNode, cosNode;
+    sinCos(node, sinNode, cosNode);
     const double p = sinI * sinNode + (ph * cosNode + pinc * cosI * sinNode);
     const double q = sinI * cosNode + (-ph * sinNode + pinc * cosI * cosNode);
     node = std::fmod(node, kTwoPi);
@@ -405,6 +421,25 @@ void applyLunarSolarPeriodics(const Sgp4Record& r, double t, double& ecc, double
     if (std::fabs(previousNode - node) > kPi) node += node < previousNode ? kTwoPi : -kTwoPi;
     meanAnomaly += pl;
     argp = longitude - meanAnomaly - cosI * node;
+}
+
+// Near-Earth epoch state (t = 0, no secular change, am = ao): true when no
+// propagator error is possible there. The errors left at t = 0 are a negative
+// semi-latus rectum (needs e_l >= 1) and a radius below one Earth radius. With
+// e_l at most e + |aycof| / (ao (1 - e^2)), the radius is at least
+// ao (1 - e_l) shrunk by the largest short-period term; that bound, with a wide
+// margin over rounding, must stay above 1.
+bool epochStateIsSafe(const Sgp4Record& r, double ao) {
+    const double e = std::fmax(r.ecco, 1.0e-6) + 1.0e-12;
+    if (!(e < 0.9)) return false;
+    const double elMax = e + std::fabs(r.aycof) / (ao * (1.0 - e * e));
+    if (!(elMax < 0.95)) return false;
+    const double plMin = ao * (1.0 - elMax * elMax);
+    const double temp1Max = 0.5 * kSgp4J2 / plMin;
+    const double temp2Max = temp1Max / plMin;
+    // |con41| <= 2, betal <= 1, x1mth2 <= 1.
+    const double radiusMin = ao * (1.0 - elMax) * (1.0 - 3.0 * temp2Max) - 0.5 * temp1Max;
+    return radiusMin > 1.0 + 1.0e-6;
 }
 
 }  // namespace
@@ -441,13 +476,13 @@ int sgp4init(const Sgp4Elements& el, Sgp4Record& r) {
     const double eccSq = e * e;
     const double omeosq = 1.0 - eccSq;
     const double rteosq = std::sqrt(omeosq);
-    const double cosio = std::cos(r.inclo);
-    const double sinio = std::sin(r.inclo);
+    double sinio, cosio;
+    sinCos(r.inclo, sinio, cosio);
     const double cosio2 = cosio * cosio;
 
     // Recover the Brouwer mean motion from the Kozai one carried by the element set.
     {
-        const double ak = std::pow(kXke / el.meanMotion, kTwoThirds);
+        const double ak = twoThirdsPower(kXke / el.meanMotion);
         const double d1 = 0.75 * kSgp4J2 * (3.0 * cosio2 - 1.0) / (rteosq * omeosq);
         double del = d1 / (ak * ak);
         const double adel = ak * (1.0 - del * del - del * (1.0 / 3.0 + 134.0 * del * del / 81.0));
@@ -455,17 +490,16 @@ int sgp4init(const Sgp4Elements& el, Sgp4Record& r) {
         r.noUnkozai = el.meanMotion / (1.0 + del);
     }
     const double no = r.noUnkozai;
-    const double ao = std::pow(kXke / no, kTwoThirds);
+    const double ao = twoThirdsPower(kXke / no);
     const double po = ao * omeosq;
     const double con42 = 1.0 - 5.0 * cosio2;
     r.con41 = -con42 - cosio2 - cosio2;
     const double posq = po * po;
     const double rp = ao * (1.0 - e);
-    r.gsto = gstime(el.epochDays + 2433281.5);
 
     // Atmospheric density parameter s and (q0 - s)^4, adjusted for low perigees.
     const double ss = 78.0 / kSgp4EarthRadiusKm + 1.0;
-    const double qzms2t = std::pow((120.0 - 78.0) / kSgp4EarthRadiusKm, 4.0);
+    const double qzms2t = fourthPower((120.0 - 78.0) / kSgp4EarthRadiusKm);
     r.simpleDrag = rp < 220.0 / kSgp4EarthRadiusKm + 1.0;
     double sfour = ss;
     double qzms24 = qzms2t;
@@ -473,7 +507,7 @@ int sgp4init(const Sgp4Elements& el, Sgp4Record& r) {
     if (perigeeKm < 156.0) {
         sfour = perigeeKm - 78.0;
         if (perigeeKm < 98.0) sfour = 20.0;
-        qzms24 = std::pow((120.0 - sfour) / kSgp4EarthRadiusKm, 4.0);
+        qzms24 = fourthPower((120.0 - sfour) / kSgp4EarthRadiusKm);
         sfour = sfour / kSgp4EarthRadiusKm + 1.0;
     }
 
@@ -483,8 +517,8 @@ int sgp4init(const Sgp4Elements& el, Sgp4Record& r) {
     const double etasq = r.eta * r.eta;
     const double eeta = e * r.eta;
     const double psisq = std::fabs(1.0 - etasq);
-    const double coef = qzms24 * std::pow(tsi, 4.0);
-    const double coef1 = coef / std::pow(psisq, 3.5);
+    const double coef = qzms24 * fourthPower(tsi);
+    const double coef1 = coef / (psisq * psisq * psisq * std::sqrt(psisq));
     const double cc2 = coef1 * no *
                        (ao * (1.0 + 1.5 * etasq + eeta * (4.0 + etasq)) +
                         0.375 * kSgp4J2 * tsi / psisq * r.con41 * (8.0 + 3.0 * etasq * (8.0 + etasq)));
@@ -492,11 +526,14 @@ int sgp4init(const Sgp4Elements& el, Sgp4Record& r) {
     double cc3 = 0.0;
     if (e > 1.0e-4) cc3 = -2.0 * coef * tsi * kJ3OverJ2 * no * sinio / e;
     r.x1mth2 = 1.0 - cosio2;
+    double sinArgpo, cosArgpo;
+    sinCos(r.argpo, sinArgpo, cosArgpo);
+    const double cos2Argpo = (cosArgpo - sinArgpo) * (cosArgpo + sinArgpo);
     r.cc4 = 2.0 * no * coef1 * ao * omeosq *
             (r.eta * (2.0 + 0.5 * etasq) + e * (0.5 + 2.0 * etasq) -
              kSgp4J2 * tsi / (ao * psisq) *
                  (-3.0 * r.con41 * (1.0 - 2.0 * eeta + etasq * (1.5 - 0.5 * eeta)) +
-                  0.75 * r.x1mth2 * (2.0 * etasq - eeta * (1.0 + etasq)) * std::cos(2.0 * r.argpo)));
+                  0.75 * r.x1mth2 * (2.0 * etasq - eeta * (1.0 + etasq)) * cos2Argpo));
     r.cc5 = 2.0 * coef1 * ao * omeosq * (1.0 + 2.75 * (etasq + eeta) + eeta * etasq);
 
     // Secular rates from J2 and J4.
@@ -509,7 +546,7 @@ int sgp4init(const Sgp4Elements& el, Sgp4Record& r) {
                 temp3 * (3.0 - 36.0 * cosio2 + 49.0 * cosio4);
     const double xhdot1 = -temp1 * cosio;
     r.nodedot = xhdot1 + (0.5 * temp2 * (4.0 - 19.0 * cosio2) + 2.0 * temp3 * (3.0 - 7.0 * cosio2)) * cosio;
-    r.omgcof = r.bstar * cc3 * std::cos(r.argpo);
+    r.omgcof = r.bstar * cc3 * cosArgpo;
     if (e > 1.0e-4) r.xmcof = -kTwoThirds * coef * r.bstar / eeta;
     r.nodecf = 3.5 * omeosq * xhdot1 * r.cc1;
     r.t2cof = 1.5 * r.cc1;
@@ -517,14 +554,16 @@ int sgp4init(const Sgp4Elements& el, Sgp4Record& r) {
     const double onePlusCos = std::fabs(cosio + 1.0) > 1.5e-12 ? 1.0 + cosio : 1.5e-12;
     r.xlcof = -0.25 * kJ3OverJ2 * sinio * (3.0 + 5.0 * cosio) / onePlusCos;
     r.aycof = -0.5 * kJ3OverJ2 * sinio;
-    const double delmotemp = 1.0 + r.eta * std::cos(r.mo);
+    double cosmo;
+    sinCos(r.mo, r.sinmao, cosmo);
+    const double delmotemp = 1.0 + r.eta * cosmo;
     r.delmo = delmotemp * delmotemp * delmotemp;
-    r.sinmao = std::sin(r.mo);
     r.x7thm1 = 7.0 * cosio2 - 1.0;
 
     if (kTwoPi / no >= 225.0) {
         r.deepSpace = true;
         r.simpleDrag = true;
+        r.gsto = gstime(el.epochDays + 2433281.5);
         initDeepSpace(r, el.epochDays);
     }
 
@@ -539,8 +578,13 @@ int sgp4init(const Sgp4Elements& el, Sgp4Record& r) {
         r.t5cof = 0.2 * (3.0 * r.d4 + 12.0 * r.cc1 * r.d3 + 6.0 * r.d2 * r.d2 + 15.0 * cc1sq * (2.0 * r.d2 + cc1sq));
     }
 
-    double position[3], velocity[3];
-    r.error = sgp4(r, 0.0, position, velocity);
+    // The propagation to minute 0 only checks the epoch state. Near Earth, when
+    // bounds on the epoch radius already rule out every error it could report,
+    // it is skipped; otherwise it runs in full.
+    if (r.deepSpace || !epochStateIsSafe(r, ao)) {
+        double position[3], velocity[3];
+        r.error = sgp4(r, 0.0, position, velocity);
+    }
     return r.error;
 }
 
@@ -585,8 +629,8 @@ int sgp4(const Sgp4Record& r, double t, double positionKm[3], double velocityKmS
     }
 
     if (nm <= 0.0) return kSgp4MeanMotionNotPositive;
-    const double am = std::pow(kXke / nm, kTwoThirds) * tempa * tempa;
-    nm = kXke / std::pow(am, 1.5);
+    const double am = twoThirdsPower(kXke / nm) * tempa * tempa;
+    nm = kXke / (am * std::sqrt(am));
     em -= tempe;
     if (em >= 1.0 || em < -0.001) return kSgp4MeanEccentricityOutOfRange;
     if (em < 1.0e-6) em = 1.0e-6;
@@ -610,8 +654,7 @@ int sgp4(const Sgp4Record& r, double t, double positionKm[3], double velocityKmS
             argpp -= kPi;
         }
         if (ep < 0.0 || ep > 1.0) return kSgp4PerturbedEccentricityOutOfRange;
-        sinip = std::sin(xincp);
-        cosip = std::cos(xincp);
+        sinCos(xincp, sinip, cosip);
         aycof = -0.5 * kJ3OverJ2 * sinip;
         const double onePlusCos = std::fabs(cosip + 1.0) > 1.5e-12 ? 1.0 + cosip : 1.5e-12;
         xlcof = -0.25 * kJ3OverJ2 * sinip * (3.0 + 5.0 * cosip) / onePlusCos;
@@ -620,14 +663,15 @@ int sgp4(const Sgp4Record& r, double t, double positionKm[3], double velocityKmS
         x1mth2 = 1.0 - cosisq;
         x7thm1 = 7.0 * cosisq - 1.0;
     } else {
-        sinip = std::sin(xincp);
-        cosip = std::cos(xincp);
+        sinCos(xincp, sinip, cosip);
     }
 
     // Long-period J3 periodics.
-    const double axnl = ep * std::cos(argpp);
+    double sinArgp, cosArgp;
+    sinCos(argpp, sinArgp, cosArgp);
+    const double axnl = ep * cosArgp;
     double temp = 1.0 / (am * (1.0 - ep * ep));
-    const double aynl = ep * std::sin(argpp) + temp * aycof;
+    const double aynl = ep * sinArgp + temp * aycof;
     const double xl = mp + argpp + nodep + temp * xlcof * axnl;
 
     // Kepler's equation in the equinoctial form, Newton steps capped at 0.95 rad.
@@ -636,8 +680,7 @@ int sgp4(const Sgp4Record& r, double t, double positionKm[3], double velocityKmS
     double sineo1 = 0, coseo1 = 0;
     double correction = 9999.9;
     for (int k = 1; std::fabs(correction) >= 1.0e-12 && k <= 10; ++k) {
-        sineo1 = std::sin(eo1);
-        coseo1 = std::cos(eo1);
+        sinCos(eo1, sineo1, coseo1);
         correction = (u - aynl * coseo1 + axnl * sineo1 - eo1) / (1.0 - coseo1 * axnl - sineo1 * aynl);
         if (std::fabs(correction) >= 0.95) correction = correction > 0.0 ? 0.95 : -0.95;
         eo1 += correction;
@@ -671,9 +714,10 @@ int sgp4(const Sgp4Record& r, double t, double positionKm[3], double velocityKmS
     const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / kXke;
 
     // Orientation vectors.
-    const double sinsu = std::sin(su), cossu = std::cos(su);
-    const double snod = std::sin(xnode), cnod = std::cos(xnode);
-    const double sini = std::sin(xinc), cosi = std::cos(xinc);
+    double sinsu, cossu, snod, cnod, sini, cosi;
+    sinCos(su, sinsu, cossu);
+    sinCos(xnode, snod, cnod);
+    sinCos(xinc, sini, cosi);
     const double xmx = -snod * cosi;
     const double xmy = cnod * cosi;
     const double ux = xmx * sinsu + cnod * cossu;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -206,6 +207,39 @@ TEST(Sgp4Verification, RejectsImpossibleElements) {
     EXPECT_EQ(hud::sgp4init(e, record), hud::kSgp4MeanMotionNotPositive);
     e.meanMotion = std::nan("");
     EXPECT_EQ(hud::sgp4init(e, record), hud::kSgp4MeanMotionNotPositive);
+}
+
+// Initialisation may skip its minute-0 propagation when the epoch state is
+// provably valid; its result must always equal that propagation's error code.
+TEST(Sgp4Verification, InitialisationErrorEqualsTheEpochPropagation) {
+    uint64_t seed = 12345;
+    auto next = [&seed](double lo, double hi) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return lo + (hi - lo) * static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    int failing = 0, passing = 0;
+    for (int k = 0; k < 20000; ++k) {
+        // Perigee from 150 km below to 600 km above the surface, near Earth and deep space.
+        const double perigee = hud::kSgp4EarthRadiusKm + next(-150.0, 600.0);
+        const double e = k % 3 == 0 ? next(0.0, 0.002) : next(0.0, 0.8);
+        const double a = perigee / (1.0 - e);
+        hud::Sgp4Elements el;
+        el.epochDays = 27000.0 + next(0.0, 1000.0);
+        el.meanMotion = std::sqrt(hud::kSgp4MuKm3PerS2 / (a * a * a)) * 60.0;
+        el.eccentricity = e;
+        el.inclination = next(0.0, kPi);
+        el.raan = next(0.0, 2 * kPi);
+        el.argOfPerigee = next(0.0, 2 * kPi);
+        el.meanAnomaly = next(0.0, 2 * kPi);
+        el.bstar = next(-1e-4, 1e-3);
+        hud::Sgp4Record record;
+        const int initError = hud::sgp4init(el, record);
+        double r[3], v[3];
+        ASSERT_EQ(initError, hud::sgp4(record, 0.0, r, v)) << k;
+        (initError ? failing : passing)++;
+    }
+    EXPECT_GT(failing, 1000);
+    EXPECT_GT(passing, 1000);
 }
 
 TEST(Sgp4Verification, SiderealAngleAtKnownInstants) {
