@@ -144,7 +144,7 @@ BodyRates bodyRates(const BodyTerms& b, double eccSq, double bodyMeanMotion) {
 }
 
 // Resonance coefficients for the half-day (12-hour, eccentric) case.
-void initHalfDayResonance(Sgp4Record& r, double sinI, double cosI, double aOverNm) {
+void initHalfDayResonance(Sgp4Record& r, double sinI, double cosI, double inverseA) {
     const double e = r.ecco;
     const double e2 = e * e;
     const double e3 = e * e2;
@@ -200,19 +200,19 @@ void initHalfDayResonance(Sgp4Record& r, double sinI, double cosI, double aOverN
     constexpr double root52 = 1.1428639e-7, root54 = 2.1765803e-9;
 
     const double n = r.noUnkozai;
-    double scale = 3.0 * n * n * aOverNm * aOverNm;
+    double scale = 3.0 * n * n * inverseA * inverseA;
     double c = scale * root22;
     r.d2201 = c * f220 * g201;
     r.d2211 = c * f221 * g211;
-    scale *= aOverNm;
+    scale *= inverseA;
     c = scale * root32;
     r.d3210 = c * f321 * g310;
     r.d3222 = c * f322 * g322;
-    scale *= aOverNm;
+    scale *= inverseA;
     c = 2.0 * scale * root44;
     r.d4410 = c * f441 * g410;
     r.d4422 = c * f442 * g422;
-    scale *= aOverNm;
+    scale *= inverseA;
     c = scale * root52;
     r.d5220 = c * f522 * g520;
     r.d5232 = c * f523 * g532;
@@ -225,7 +225,7 @@ void initHalfDayResonance(Sgp4Record& r, double sinI, double cosI, double aOverN
 }
 
 // Resonance coefficients for the one-day (geosynchronous) case.
-void initOneDayResonance(Sgp4Record& r, double sinI, double cosI, double aOverNm) {
+void initOneDayResonance(Sgp4Record& r, double sinI, double cosI, double inverseA) {
     constexpr double q22 = 1.7891679e-6, q31 = 2.1460748e-6, q33 = 2.2123015e-7;
     const double e2 = r.ecco * r.ecco;
     const double g200 = 1.0 + e2 * (-2.5 + 0.8125 * e2);
@@ -236,10 +236,10 @@ void initOneDayResonance(Sgp4Record& r, double sinI, double cosI, double aOverNm
     double f330 = 1.0 + cosI;
     f330 = 1.875 * f330 * f330 * f330;
     const double n = r.noUnkozai;
-    const double base = 3.0 * n * n * aOverNm * aOverNm;
+    const double base = 3.0 * n * n * inverseA * inverseA;
     r.del2 = 2.0 * base * f220 * g200 * q22;
-    r.del3 = 3.0 * base * f330 * g300 * q33 * aOverNm;
-    r.del1 = base * f311 * g310 * q31 * aOverNm;
+    r.del3 = 3.0 * base * f330 * g300 * q33 * inverseA;
+    r.del1 = base * f311 * g310 * q31 * inverseA;
     r.xlamo = std::fmod(r.mo + r.nodeo + r.argpo - r.gsto, kTwoPi);
     r.xfact = r.mdot + (r.argpdot + r.nodedot) - kEarthRotation + r.dmdt + r.domdt + r.dnodt - n;
 }
@@ -313,11 +313,11 @@ void initDeepSpace(Sgp4Record& r, double epochDays) {
     else if (n >= 8.26e-3 && n <= 9.24e-3 && r.ecco >= 0.5)
         r.resonance = 2;
     if (r.resonance != 0) {
-        const double aOverNm = twoThirdsPower(n / kXke);
+        const double inverseA = twoThirdsPower(n / kXke);
         if (r.resonance == 2)
-            initHalfDayResonance(r, o.sinInc, o.cosInc, aOverNm);
+            initHalfDayResonance(r, o.sinInc, o.cosInc, inverseA);
         else
-            initOneDayResonance(r, o.sinInc, o.cosInc, aOverNm);
+            initOneDayResonance(r, o.sinInc, o.cosInc, inverseA);
     }
 }
 
@@ -328,6 +328,10 @@ void integrateResonance(const Sgp4Record& r, double t, double nodem, double argp
     constexpr double g22 = 5.7686396, g32 = 0.95240898, g44 = 1.8014998, g52 = 1.0508330, g54 = 4.4108898;
     constexpr double halfStepSq = kResonanceStep * kResonanceStep / 2.0;
 
+    if (!std::isfinite(t)) {
+        nm = mm = t;  // never ends the step loop; propagates as not-a-number
+        return;
+    }
     const double step = t > 0.0 ? kResonanceStep : -kResonanceStep;
     double atime = 0.0;
     double xli = r.xlamo;   // resonant mean longitude
@@ -589,8 +593,6 @@ int sgp4init(const Sgp4Elements& el, Sgp4Record& r) {
 }
 
 int sgp4(const Sgp4Record& r, double t, double positionKm[3], double velocityKmS[3]) {
-    if (!std::isfinite(t)) return kSgp4MeanMotionNotPositive;
-
     // Secular gravity and drag.
     const double xmdf = r.mo + r.mdot * t;
     const double argpdf = r.argpo + r.argpdot * t;

@@ -82,8 +82,11 @@ double gstime(double jdut1);
 int sgp4init(const Sgp4Elements& elements, Sgp4Record& record);
 
 // Position (km) and velocity (km/s) at the given minutes from epoch. Returns
-// kSgp4Ok or an error code; on an error the outputs are not to be used. The
-// record is not modified, so one record may be shared between threads.
+// kSgp4Ok or an error code; on an error the outputs are not to be used, and a
+// non-finite time or element gives non-finite outputs. Resonant deep-space
+// orbits integrate from epoch in 720-minute steps, so their cost grows with the
+// time span. The record is not modified, so one record may be shared between
+// threads.
 int sgp4(const Sgp4Record& record, double minutesSinceEpoch, double positionKm[3], double velocityKmS[3]);
 
 }  // namespace hud

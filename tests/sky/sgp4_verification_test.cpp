@@ -242,6 +242,28 @@ TEST(Sgp4Verification, InitialisationErrorEqualsTheEpochPropagation) {
     EXPECT_GT(passing, 1000);
 }
 
+TEST(Sgp4Verification, NonFiniteTimeGivesNonFiniteOutput) {
+    // A geosynchronous (resonant) and a near-Earth set from the verification list.
+    hud::Sgp4Elements geo;
+    geo.epochDays = 20635.0;
+    geo.meanMotion = 1.00270176 * 2.0 * kPi / 1440.0;
+    geo.eccentricity = 0.0000335;
+    geo.inclination = 0.0019 * kPi / 180.0;
+    hud::Sgp4Elements leo = geo;
+    leo.meanMotion = 16.05824518 * 2.0 * kPi / 1440.0;
+    leo.eccentricity = 0.0086731;
+    leo.inclination = 72.8435 * kPi / 180.0;
+    for (const hud::Sgp4Elements& e : {geo, leo}) {
+        hud::Sgp4Record record;
+        ASSERT_EQ(hud::sgp4init(e, record), hud::kSgp4Ok);
+        double r[3], v[3];
+        hud::sgp4(record, std::nan(""), r, v);
+        EXPECT_FALSE(std::isfinite(r[0]));
+        hud::sgp4(record, INFINITY, r, v);
+        EXPECT_FALSE(std::isfinite(r[0]));
+    }
+}
+
 TEST(Sgp4Verification, SiderealAngleAtKnownInstants) {
     // J2000.0: 280.46061837 degrees; the angle stays within 0..2 pi for dates before 2000 too.
     EXPECT_NEAR(hud::gstime(2451545.0), 280.46061837 * kPi / 180.0, 1e-9);
