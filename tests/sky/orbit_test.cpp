@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "sky/orbit.h"
 #include "sky/sgp4.h"
 
@@ -133,12 +134,13 @@ TEST(OrbitPropagation, RealElementRowEndToEnd) {
         "205.2356,0,U,5,999,21814,-.22483E-4,-1.6E-7,0";
     const std::vector<std::string> f = splitPlainCsv(row);
     ASSERT_EQ(f.size(), 17u);
-    const std::string& iso = f[2];
-    const uint64_t whole = seconds1601(std::atoi(iso.substr(0, 4).c_str()), std::atoi(iso.substr(5, 2).c_str()),
-                                       std::atoi(iso.substr(8, 2).c_str()), std::atoi(iso.substr(11, 2).c_str()),
-                                       std::atoi(iso.substr(14, 2).c_str()), std::atoi(iso.substr(17, 2).c_str()));
+    // EPOCH as the catalogue reads it: "Z" appended, whole seconds by parseIsoUtc,
+    // then the fraction digits after character 19.
+    const std::wstring iso = std::wstring(f[2].begin(), f[2].end()) + L"Z";
+    const uint64_t whole = hud::parseIsoUtc(iso);
+    ASSERT_EQ(whole, seconds1601(2020, 10, 13, 4, 52, 48));
     double fraction = 0, scale = 0.1;
-    for (size_t i = 20; i < iso.size(); ++i, scale /= 10) fraction += (iso[i] - '0') * scale;
+    for (size_t i = 20; i + 1 < iso.size(); ++i, scale /= 10) fraction += (iso[i] - L'0') * scale;
 
     hud::OrbitElements e;
     e.name = L"VANGUARD 1";
