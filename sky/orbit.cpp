@@ -9,7 +9,7 @@ namespace hud {
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kJulianDate1950Epoch = 2433281.5;        // 1949-12-31 00:00 UT
+constexpr double kSgp4EpochJulianDate = 2433281.5;        // 1949-12-31 00:00 UT, the theory's day 0
 constexpr double kRevPerDayToRadPerMinute = 0.004363323129985824;  // 2 pi / 1440
 
 // Length of a vector, scaled by its largest component against overflow.
@@ -43,7 +43,7 @@ bool propagateElements(const OrbitElements& elements, uint64_t t, double positio
     if (!(std::fabs(age) <= kPropagationWindowSeconds)) return false;
 
     Sgp4Elements el;
-    el.epochDays = julianDateOf(elements.epoch) - kJulianDate1950Epoch;
+    el.epochDays = julianDateOf(elements.epoch) - kSgp4EpochJulianDate;
     el.bstar = elements.bstar;
     el.meanMotion = elements.meanMotion * kRevPerDayToRadPerMinute;
     el.eccentricity = elements.eccentricity;
