@@ -1,0 +1,40 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hud {
+
+struct Config;
+
+// The program's time unit: whole seconds since 1601-01-01 00:00 UTC; 0 means no time.
+using Seconds1601 = uint64_t;
+
+// Current UTC time in seconds since 1601.
+Seconds1601 nowSeconds();
+// Tests fix the wall clock; null restores the system clock.
+void setClockForTesting(Seconds1601 (*clock)());
+// Tests replace the UTC-to-local conversion; null restores the system's time-zone rules.
+void setLocalTimeConverterForTesting(bool (*convert)(const SYSTEMTIME& utc, SYSTEMTIME& local));
+
+// Calendar time of a second count in UTC, or in the local time zone when `local` is set
+// (falls back to UTC when the conversion fails).
+SYSTEMTIME toSystemTime(Seconds1601 seconds, bool local);
+// toSystemTime in local time unless the configuration asks for UTC.
+SYSTEMTIME toDisplayTime(const Config& config, Seconds1601 seconds);
+// Seconds since 1601 of a UTC calendar time; 0 when it is invalid.
+Seconds1601 fromSystemTime(const SYSTEMTIME& utc);
+
+// "HH:MM" (24-hour) in display time with "Z" in UTC; "MM/DD HH:MM" with the date; "—" for 0.
+std::wstring formatClock(const Config& config, Seconds1601 seconds, bool withDate = false);
+// Elapsed time from start to now: "00:00:00" when start >= now, "Nd HHh" from a day, else "HH:MM:SS".
+std::wstring formatDuration(Seconds1601 now, Seconds1601 start);
+
+// ISO 8601 UTC "YYYY-MM-DDTHH:MM:SS[.fff](Z|+00:00)" to seconds since 1601; 0 for anything else.
+Seconds1601 parseIsoUtc(std::wstring_view text);
+// Decimal value of `count` characters from `start`; -1 when any is not a digit.
+int parseDigits(std::wstring_view text, size_t start, size_t count);
+
+}  // namespace hud

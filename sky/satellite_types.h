@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/place.h"
+#include "sky/orbit_types.h"
+
+namespace hud {
+
+// One sky computation: up to ten satellites above the horizon, nearest first.
+struct SatelliteSky {
+    Place place;
+    std::vector<SkyEntry> entries;
+    uint64_t computedAt = 0;
+    bool stale = false;
+    bool hideStarlink = false;
+    bool hideNorad = false;
+    std::shared_ptr<CrewOrbits> crew;
+};
+
+// The model's satellite-grid view state.
+struct SatelliteGridState {
+    SatelliteSky sky;
+    uint64_t nextRefresh = 0;      // seconds since 1601; 0 = compute at once
+    uint64_t nextHighlightMs = 0;  // tick ms; 0 = not started
+    uint64_t highlightIndex = 0;
+};
+
+}  // namespace hud
