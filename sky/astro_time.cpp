@@ -166,15 +166,19 @@ double Astronomy_SiderealTime(astro_time_t *time) {
     return apparentSiderealHours(*time);
 }
 
-// Gregorian calendar (proleptic) of the UT day count, by the integer method of Fliegel and
-// Van Flandern on the Julian day number.
+// Gregorian calendar (proleptic) of the UT day count, to the nearest millisecond, by the
+// integer method of Fliegel and Van Flandern on the Julian day number.
 astro_utc_t Astronomy_UtcFromTime(astro_time_t time) {
     astro_utc_t utc{};
-    const double jd = time.ut + 2451545.0;
-    const double dayStart = std::floor(jd + 0.5);
-    double fraction = (jd + 0.5 - dayStart) * 24.0;
-    long long j = static_cast<long long>(dayStart);
-    long long l = j + 68569;
+    if (!std::isfinite(time.ut))
+        return utc;
+    double dayNumber = std::floor(time.ut + 0.5); // days from 2000-01-01 00:00
+    long long ms = std::llround((time.ut + 0.5 - dayNumber) * 86400000.0);
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        dayNumber += 1.0;
+    }
+    long long l = static_cast<long long>(dayNumber) + 2451545 + 68569;
     const long long n = (4 * l) / 146097;
     l = l - (146097 * n + 3) / 4;
     const long long i = (4000 * (l + 1)) / 1461001;
@@ -184,9 +188,8 @@ astro_utc_t Astronomy_UtcFromTime(astro_time_t time) {
     l = k / 11;
     utc.month = static_cast<int>(k + 2 - 12 * l);
     utc.year = static_cast<int>(100 * (n - 49) + i + l);
-    utc.hour = static_cast<int>(fraction);
-    fraction = (fraction - utc.hour) * 60.0;
-    utc.minute = static_cast<int>(fraction);
-    utc.second = (fraction - utc.minute) * 60.0;
+    utc.hour = static_cast<int>(ms / 3600000);
+    utc.minute = static_cast<int>(ms / 60000 % 60);
+    utc.second = static_cast<double>(ms % 60000) / 1000.0;
     return utc;
 }
