@@ -23,14 +23,14 @@ Mat3 transpose(const Mat3 &a) {
 }
 
 Mat3 frameRotationX(double angle) {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
+    double s, c;
+    sinCos(angle, s, c);
     return Mat3{{{1.0, 0.0, 0.0}, {0.0, c, s}, {0.0, -s, c}}};
 }
 
 Mat3 frameRotationZ(double angle) {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
+    double s, c;
+    sinCos(angle, s, c);
     return Mat3{{{c, s, 0.0}, {-s, c, 0.0}, {0.0, 0.0, 1.0}}};
 }
 
@@ -78,8 +78,8 @@ Mat3 j2000ToDateMatrix(astro_time_t &t) { return nutationMatrix(t) * precessionM
 
 Vec3 observerPositionOfDate(const astro_observer_t &observer, double siderealHours) {
     const double phi = observer.latitude * kDegToRad;
-    const double sinPhi = std::sin(phi);
-    const double cosPhi = std::cos(phi);
+    const double sinPhi = sine(phi);
+    const double cosPhi = cosine(phi);
     // Geodetic to geocentric: rho cos(phi') and rho sin(phi') scaled by the equatorial radius.
     const double c = 1.0 / std::hypot(cosPhi, kEarthAxisRatio * sinPhi);
     const double s = kEarthAxisRatio * kEarthAxisRatio * c;
@@ -87,7 +87,7 @@ Vec3 observerPositionOfDate(const astro_observer_t &observer, double siderealHou
     const double across = (kEarthEquatorialRadiusKm * c + heightKm) * cosPhi / kKmPerAu;
     const double up = (kEarthEquatorialRadiusKm * s + heightKm) * sinPhi / kKmPerAu;
     const double localSidereal = (15.0 * siderealHours + observer.longitude) * kDegToRad;
-    return {across * std::cos(localSidereal), across * std::sin(localSidereal), up};
+    return {across * cosine(localSidereal), across * sine(localSidereal), up};
 }
 
 Vec3 observerPositionJ2000(astro_time_t &t, const astro_observer_t &observer) {
@@ -157,15 +157,15 @@ astro_horizon_t Astronomy_Horizon(astro_time_t *time, astro_observer_t observer,
         return h;
     }
     const double phi = observer.latitude * kDegToRad;
-    const double sinPhi = std::sin(phi);
-    const double cosPhi = std::cos(phi);
+    const double sinPhi = sine(phi);
+    const double cosPhi = cosine(phi);
     const double delta = dec * kDegToRad;
     const double localSidereal = (15.0 * apparentSiderealHours(*time) + observer.longitude) * kDegToRad;
     const double hourAngle = localSidereal - ra * kHourToRad;
     // Direction cosines towards the zenith, the north point and the west point.
-    const double towardZenith = sinPhi * std::sin(delta) + cosPhi * std::cos(delta) * std::cos(hourAngle);
-    const double towardNorth = cosPhi * std::sin(delta) - sinPhi * std::cos(delta) * std::cos(hourAngle);
-    const double towardWest = std::cos(delta) * std::sin(hourAngle);
+    const double towardZenith = sinPhi * sine(delta) + cosPhi * cosine(delta) * cosine(hourAngle);
+    const double towardNorth = cosPhi * sine(delta) - sinPhi * cosine(delta) * cosine(hourAngle);
+    const double towardWest = cosine(delta) * sine(hourAngle);
     const double across = std::hypot(towardNorth, towardWest);
     double azimuth = 0.0;
     if (across > 0.0) {
@@ -182,12 +182,12 @@ astro_horizon_t Astronomy_Horizon(astro_time_t *time, astro_observer_t observer,
         zenithDistance -= lift;
         if (lift > 0.0 && zenithDistance > 3.0e-4) {
             // Turn the direction towards the zenith by the refraction, in the equator of date.
-            const Vec3 zenith{cosPhi * std::cos(localSidereal), cosPhi * std::sin(localSidereal), sinPhi};
-            const Vec3 body{std::cos(delta) * std::cos(ra * kHourToRad), std::cos(delta) * std::sin(ra * kHourToRad),
-                            std::sin(delta)};
-            const double k = std::sin(zenithDistance * kDegToRad) / std::sin(trueZd * kDegToRad);
-            const Vec3 bent = k * (body - std::cos(trueZd * kDegToRad) * zenith) +
-                              std::cos(zenithDistance * kDegToRad) * zenith;
+            const Vec3 zenith{cosPhi * cosine(localSidereal), cosPhi * sine(localSidereal), sinPhi};
+            const Vec3 body{cosine(delta) * cosine(ra * kHourToRad), cosine(delta) * sine(ra * kHourToRad),
+                            sine(delta)};
+            const double k = sine(zenithDistance * kDegToRad) / sine(trueZd * kDegToRad);
+            const Vec3 bent = k * (body - cosine(trueZd * kDegToRad) * zenith) +
+                              cosine(zenithDistance * kDegToRad) * zenith;
             const double bentAcross = std::hypot(bent.x, bent.y);
             outRa = 0.0;
             if (bentAcross > 0.0) {
@@ -212,11 +212,11 @@ astro_rotation_t Astronomy_Rotation_EQJ_HOR(astro_time_t *time, astro_observer_t
         return r;
     }
     const double phi = observer.latitude * kDegToRad;
-    const double sinPhi = std::sin(phi);
-    const double cosPhi = std::cos(phi);
+    const double sinPhi = sine(phi);
+    const double cosPhi = cosine(phi);
     const double local = (15.0 * apparentSiderealHours(*time) + observer.longitude) * kDegToRad;
-    const double c = std::cos(local);
-    const double s = std::sin(local);
+    const double c = cosine(local);
+    const double s = sine(local);
     // Rows: the north, west and zenith directions in the true equator of date.
     const Mat3 horizon{{{-sinPhi * c, -sinPhi * s, cosPhi}, {s, -c, 0.0}, {cosPhi * c, cosPhi * s, sinPhi}}};
     const Mat3 m = horizon * j2000ToDateMatrix(*time);
@@ -242,8 +242,8 @@ astro_vector_t Astronomy_VectorFromSphere(astro_spherical_t sphere, astro_time_t
         return badVector(ASTRO_INVALID_PARAMETER);
     const double lat = sphere.lat * kDegToRad;
     const double lon = sphere.lon * kDegToRad;
-    const double across = sphere.dist * std::cos(lat);
-    return makeVector({across * std::cos(lon), across * std::sin(lon), sphere.dist * std::sin(lat)}, time);
+    const double across = sphere.dist * cosine(lat);
+    return makeVector({across * cosine(lon), across * sine(lon), sphere.dist * sine(lat)}, time);
 }
 
 double Astronomy_VectorLength(astro_vector_t vector) { return length(toVec3(vector)); }

@@ -58,9 +58,9 @@ double saturnMagnitude(double phase, double helioDist, double geoDist, Vec3 geo,
     const double ringNode = (169.51 + 3.82e-5 * t.tt) * kDegToRad;
     const double lat = e.elat * kDegToRad;
     const double lon = e.elon * kDegToRad;
-    const double tilt = std::asin(std::sin(lat) * std::cos(ringInclination) -
-                                  std::cos(lat) * std::sin(ringInclination) * std::sin(lon - ringNode));
-    const double s = std::sin(std::fabs(tilt));
+    const double tilt = std::asin(sine(lat) * cosine(ringInclination) -
+                                  cosine(lat) * sine(ringInclination) * sine(lon - ringNode));
+    const double s = sine(std::fabs(tilt));
     ringTilt = tilt * kRadToDeg;
     return -9.0 + 0.044 * phase + s * (-2.6 + 1.2 * s) + 5.0 * std::log10(helioDist * geoDist);
 }
@@ -117,7 +117,7 @@ astro_illum_t Astronomy_Illumination(astro_body_t body, astro_time_t time) {
         r.mag = planetMagnitude(body, phase, helioDist, geoDist);
     r.status = ASTRO_SUCCESS;
     r.phase_angle = phase;
-    r.phase_fraction = (1.0 + std::cos(phase * kDegToRad)) / 2.0;
+    r.phase_fraction = (1.0 + cosine(phase * kDegToRad)) / 2.0;
     r.helio_dist = helioDist;
     return r;
 }
@@ -142,16 +142,16 @@ astro_axis_t Astronomy_RotationAxis(astro_body_t body, astro_time_t *time) {
     const double jc = (300.323162 + 262.5475 * c) * kDegToRad;
     const double jd = (114.012305 + 6070.2476 * c) * kDegToRad;
     const double je = (49.511251 + 64.3000 * c) * kDegToRad;
-    const double ra = 268.056595 - 0.006499 * c + 0.000117 * std::sin(ja) + 0.000938 * std::sin(jb) +
-                      0.001432 * std::sin(jc) + 0.000030 * std::sin(jd) + 0.002150 * std::sin(je);
-    const double dec = 64.495303 + 0.002413 * c + 0.000050 * std::cos(ja) + 0.000404 * std::cos(jb) +
-                       0.000617 * std::cos(jc) - 0.000013 * std::cos(jd) + 0.000926 * std::cos(je);
+    const double ra = 268.056595 - 0.006499 * c + 0.000117 * sine(ja) + 0.000938 * sine(jb) +
+                      0.001432 * sine(jc) + 0.000030 * sine(jd) + 0.002150 * sine(je);
+    const double dec = 64.495303 + 0.002413 * c + 0.000050 * cosine(ja) + 0.000404 * cosine(jb) +
+                       0.000617 * cosine(jc) - 0.000013 * cosine(jd) + 0.000926 * cosine(je);
     r.status = ASTRO_SUCCESS;
     r.ra = ra / 15.0;
     r.dec = dec;
     r.spin = 284.95 + 870.5360000 * d;
     const double la = dec * kDegToRad;
     const double lo = ra * kDegToRad;
-    r.north = makeVector({std::cos(la) * std::cos(lo), std::cos(la) * std::sin(lo), std::sin(la)}, *time);
+    r.north = makeVector({cosine(la) * cosine(lo), cosine(la) * sine(lo), sine(la)}, *time);
     return r;
 }

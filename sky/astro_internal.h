@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "sky/astro_math.h"
+
 namespace astro {
 
 constexpr double kPi = 3.14159265358979323846;

@@ -21,12 +21,12 @@ Elements elementsAt(const JovianMoonModel &m, double t) {
     Elements e{};
     for (int i = m.semiMajorAxis.first; i < m.semiMajorAxis.first + m.semiMajorAxis.count; ++i) {
         const astro_tables::VsopTerm &w = kJovianMoonTerms[i];
-        e.a += w.amplitude * std::cos(w.phase + w.frequency * t);
+        e.a += w.amplitude * cosine(w.phase + w.frequency * t);
     }
     e.lambda = m.meanLongitude[0] + m.meanLongitude[1] * t;
     for (int i = m.longitude.first; i < m.longitude.first + m.longitude.count; ++i) {
         const astro_tables::VsopTerm &w = kJovianMoonTerms[i];
-        e.lambda += w.amplitude * std::sin(w.phase + w.frequency * t);
+        e.lambda += w.amplitude * sine(w.phase + w.frequency * t);
     }
     e.lambda = std::fmod(e.lambda, kTwoPi);
     if (e.lambda < 0.0)
@@ -34,14 +34,14 @@ Elements elementsAt(const JovianMoonModel &m, double t) {
     for (int i = m.eccentricity.first; i < m.eccentricity.first + m.eccentricity.count; ++i) {
         const astro_tables::VsopTerm &w = kJovianMoonTerms[i];
         const double arg = w.phase + w.frequency * t;
-        e.k += w.amplitude * std::cos(arg);
-        e.h += w.amplitude * std::sin(arg);
+        e.k += w.amplitude * cosine(arg);
+        e.h += w.amplitude * sine(arg);
     }
     for (int i = m.inclination.first; i < m.inclination.first + m.inclination.count; ++i) {
         const astro_tables::VsopTerm &w = kJovianMoonTerms[i];
         const double arg = w.phase + w.frequency * t;
-        e.q += w.amplitude * std::cos(arg);
-        e.p += w.amplitude * std::sin(arg);
+        e.q += w.amplitude * cosine(arg);
+        e.p += w.amplitude * sine(arg);
     }
     return e;
 }
@@ -50,16 +50,16 @@ Elements elementsAt(const JovianMoonModel &m, double t) {
 void stateFromElements(const Elements &e, double mu, Vec3 &position, Vec3 &velocity) {
     const double n = std::sqrt(mu / (e.a * e.a * e.a));
     // Kepler's equation in the eccentric longitude F: lambda = F - k sin F + h cos F.
-    double f = e.lambda + e.k * std::sin(e.lambda) - e.h * std::cos(e.lambda);
+    double f = e.lambda + e.k * sine(e.lambda) - e.h * cosine(e.lambda);
     for (int i = 0; i < 50; ++i) {
-        const double step = (e.lambda - f + e.k * std::sin(f) - e.h * std::cos(f)) /
-                            (1.0 - e.k * std::cos(f) - e.h * std::sin(f));
+        const double step = (e.lambda - f + e.k * sine(f) - e.h * cosine(f)) /
+                            (1.0 - e.k * cosine(f) - e.h * sine(f));
         f += step;
         if (std::fabs(step) < 1.0e-12)
             break;
     }
-    const double cf = std::cos(f);
-    const double sf = std::sin(f);
+    const double cf = cosine(f);
+    const double sf = sine(f);
     const double beta = 1.0 / (1.0 + std::sqrt(1.0 - e.k * e.k - e.h * e.h));
     const double rOverA = 1.0 - e.k * cf - e.h * sf;
     // In the orbital plane, axes along the equinoctial reference direction.

@@ -13,7 +13,7 @@ namespace {
 using Complex = std::complex<double>;
 
 double fraction(double x) { return x - std::floor(x); }
-double sineOfTurns(double turns) { return std::sin(kTwoPi * turns); }
+double sineOfTurns(double turns) { return sine(kTwoPi * turns); }
 
 struct LunarPosition {
     double longitude; // radians, mean ecliptic and equinox of date
@@ -28,7 +28,9 @@ public:
     void set(int which, double angle, double factor, int highest) {
         Complex *row = powers_[which];
         row[kCentre] = 1.0;
-        const Complex first = factor * std::polar(1.0, angle);
+        double s, c;
+        sinCos(angle, s, c);
+        const Complex first(factor * c, factor * s);
         for (int k = 1; k <= highest; ++k) {
             row[kCentre + k] = row[kCentre + k - 1] * first;
             row[kCentre - k] = std::conj(row[kCentre + k]);
@@ -118,8 +120,8 @@ LunarPosition lunarPosition(double tt) {
         dLongitude += w.amplitude * sineOfTurns(w.phase + w.rate * t);
 
     const double argument = argLatitude + dArgument / kArcsecPerRadian;
-    const double latitudeArcsec = latitudeScale * (18518.511 + 1.189 + gammaC) * std::sin(argument) -
-                                  6.24 * std::sin(3.0 * argument) + latitudeTerms;
+    const double latitudeArcsec = latitudeScale * (18518.511 + 1.189 + gammaC) * sine(argument) -
+                                  6.24 * sine(3.0 * argument) + latitudeTerms;
     LunarPosition p;
     p.longitude = kTwoPi * fraction((meanLongitude + dLongitude / kArcsecPerRadian) / kTwoPi);
     p.latitude = latitudeArcsec * kArcsecToRad;
@@ -131,9 +133,9 @@ LunarPosition lunarPosition(double tt) {
 
 Vec3 geoMoonPosition(const astro_time_t &t) {
     const LunarPosition p = lunarPosition(t.tt);
-    const double across = p.distanceAu * std::cos(p.latitude);
-    const Vec3 ecliptic{across * std::cos(p.longitude), across * std::sin(p.longitude),
-                        p.distanceAu * std::sin(p.latitude)};
+    const double across = p.distanceAu * cosine(p.latitude);
+    const Vec3 ecliptic{across * cosine(p.longitude), across * sine(p.longitude),
+                        p.distanceAu * sine(p.latitude)};
     // Mean ecliptic of date to mean equator of date, then back to the J2000 mean equator.
     const Vec3 meanEquator = frameRotationX(-meanObliquityDeg(t.tt) * kDegToRad) * ecliptic;
     return transpose(precessionMatrix(t.tt)) * meanEquator;

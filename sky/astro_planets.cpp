@@ -22,7 +22,7 @@ double evaluate(const VsopCoordinate &coordinate, double t, bool angle) {
         const astro_tables::TermRange &series = kVsopSeries[coordinate.firstSeries + k];
         double sum = 0.0;
         for (int i = series.first; i < series.first + series.count; ++i)
-            sum += kVsopTerms[i].amplitude * std::cos(kVsopTerms[i].phase + kVsopTerms[i].frequency * t);
+            sum += kVsopTerms[i].amplitude * cosine(kVsopTerms[i].phase + kVsopTerms[i].frequency * t);
         double part = power * sum;
         if (angle)
             part = std::fmod(part, kTwoPi);
@@ -42,9 +42,10 @@ double derivative(const VsopCoordinate &coordinate, double t) {
         double cosines = 0.0;
         double sines = 0.0;
         for (int i = series.first; i < series.first + series.count; ++i) {
-            const double a = kVsopTerms[i].phase + kVsopTerms[i].frequency * t;
-            cosines += kVsopTerms[i].amplitude * std::cos(a);
-            sines += kVsopTerms[i].amplitude * kVsopTerms[i].frequency * std::sin(a);
+            double s, c;
+            sinCos(kVsopTerms[i].phase + kVsopTerms[i].frequency * t, s, c);
+            cosines += kVsopTerms[i].amplitude * c;
+            sines += kVsopTerms[i].amplitude * kVsopTerms[i].frequency * s;
         }
         value += k * lowerPower * cosines - power * sines;
         lowerPower = power;
@@ -72,8 +73,8 @@ Spherical sphericalAt(int planet, double t) {
 }
 
 Vec3 rectangular(const Spherical &s) {
-    const double across = s.radius * std::cos(s.lat);
-    return {across * std::cos(s.lon), across * std::sin(s.lon), s.radius * std::sin(s.lat)};
+    const double across = s.radius * cosine(s.lat);
+    return {across * cosine(s.lon), across * sine(s.lon), s.radius * sine(s.lat)};
 }
 
 // Heliocentric geometric position of any body but the Earth's observers, EQJ.
@@ -103,8 +104,8 @@ void vsopState(int planet, double tt, Vec3 &position, Vec3 &velocity) {
     const double dLon = derivative(model.coordinate[0], t);
     const double dLat = derivative(model.coordinate[1], t);
     const double dRad = derivative(model.coordinate[2], t);
-    const double cLon = std::cos(s.lon), sLon = std::sin(s.lon);
-    const double cLat = std::cos(s.lat), sLat = std::sin(s.lat);
+    const double cLon = cosine(s.lon), sLon = sine(s.lon);
+    const double cLat = cosine(s.lat), sLat = sine(s.lat);
     const Vec3 v{dRad * cLat * cLon - s.radius * sLat * cLon * dLat - s.radius * cLat * sLon * dLon,
                  dRad * cLat * sLon - s.radius * sLat * sLon * dLat + s.radius * cLat * cLon * dLon,
                  dRad * sLat + s.radius * cLat * dLat};
@@ -126,7 +127,22 @@ bool geoPosition(astro_body_t body, const astro_time_t &t, bool aberration, Vec3
     }
     if (!isPlanet(body) && body != BODY_SUN)
         return false;
-    const Vec3 earthNow = vsopPosition(BODY_EARTH, t.tt);
+    if (body == BODY_SUN && aberration) {
+        // The Sun's light time needs only the Earth's distance: iterate on the radius series.
+        const VsopCoordinate &radius = kVsopModels[BODY_EARTH].coordinate[2];
+        astro_time_t emitted = t;
+        for (int iteration = 0; iteration < 10; ++iteration) {
+            const double distance = evaluate(radius, emitted.tt / kDaysPerJulianMillennium, false);
+            const astro_time_t next = timeFromUt(t.ut - distance / kLightAuPerDay);
+            if (std::fabs(next.tt - emitted.tt) < 1.0e-9) {
+                out = -1.0 * vsopPosition(BODY_EARTH, emitted.tt);
+                return true;
+            }
+            emitted = next;
+        }
+        return false;
+    }
+    const Vec3 earthNow = aberration ? Vec3{} : vsopPosition(BODY_EARTH, t.tt);
     astro_time_t emitted = t;
     for (int iteration = 0; iteration < 10; ++iteration) {
         Vec3 target;
@@ -200,9 +216,11 @@ astro_equatorial_t Astronomy_Equator(astro_body_t body, astro_time_t *time, astr
         e.vec = geo;
         return e;
     }
-    Vec3 v = toVec3(geo) - observerPositionJ2000(*time, observer);
+    const Mat3 toDate = j2000ToDateMatrix(*time);
+    const Vec3 site = transpose(toDate) * observerPositionOfDate(observer, apparentSiderealHours(*time));
+    Vec3 v = toVec3(geo) - site;
     if (equdate == EQUATOR_OF_DATE)
-        v = j2000ToDateMatrix(*time) * v;
+        v = toDate * v;
     const double across = std::hypot(v.x, v.y);
     e.dist = length(v);
     if (across == 0.0) {

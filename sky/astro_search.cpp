@@ -113,6 +113,51 @@ RootResult findAscendingRoot(Function &&f, astro_time_t t1, astro_time_t t2, dou
     return RootResult::TooManySteps;
 }
 
+// The root of f inside a bracket where f rises from negative (t1) to non-negative (t2), by
+// regula falsi with the Anderson-Bjorck correction, which converges superlinearly on smooth
+// functions and never leaves the bracket.
+template <class Function>
+bool refineRoot(Function &&f, astro_time_t lo, astro_time_t hi, double fLo, double fHi, double toleranceSeconds,
+                astro_time_t &root) {
+    const double tolerance = toleranceSeconds / kSecondsPerDay;
+    int lastSide = 0; // -1: lo was replaced last, +1: hi was
+    for (int step = 0; step < 60; ++step) {
+        const double span = hi.ut - lo.ut;
+        double x = fHi - fLo > 0.0 ? lo.ut - fLo * span / (fHi - fLo) : lo.ut + span / 2.0;
+        if (!(x > lo.ut && x < hi.ut))
+            x = lo.ut + span / 2.0;
+        const astro_time_t t = timeFromUt(x);
+        if (span < tolerance) {
+            root = t;
+            return true;
+        }
+        const double value = f(t);
+        const double slope = (fHi - fLo) / span;
+        if (slope > 0.0 && std::fabs(value / slope) < tolerance) {
+            root = t;
+            return true;
+        }
+        if (value >= 0.0) {
+            if (lastSide == 1) {
+                const double m = 1.0 - value / fHi;
+                fLo *= m > 0.0 ? m : 0.5;
+            }
+            hi = t;
+            fHi = value;
+            lastSide = 1;
+        } else {
+            if (lastSide == -1) {
+                const double m = 1.0 - value / fLo;
+                fHi *= m > 0.0 ? m : 0.5;
+            }
+            lo = t;
+            fLo = value;
+            lastSide = -1;
+        }
+    }
+    return false;
+}
+
 // Upper bound of the rate of change of a body's altitude, degrees per day: the hour angle's
 // rate projected by the latitude plus the largest rate of the declination.
 double maxAltitudeRate(astro_body_t body, double latitude) {
@@ -136,7 +181,7 @@ double maxAltitudeRate(astro_body_t body, double latitude) {
         hourAngleRate = 363.0;
         break;
     }
-    return hourAngleRate * std::fabs(std::cos(latitude * kDegToRad)) + declinationRate;
+    return hourAngleRate * std::fabs(cosine(latitude * kDegToRad)) + declinationRate;
 }
 
 struct Bracket {
@@ -205,14 +250,9 @@ astro_search_result_t searchAltitude(astro_body_t body, const astro_observer_t &
         Bracket bracket;
         if (findAscent(difference, maxRate, t1, t2, f1, f2, 0, bracket)) {
             astro_time_t root;
-            const RootResult result =
-                findAscendingRoot(difference, bracket.t1, bracket.t2, bracket.f1, bracket.f2, 0.1, root);
-            if (failed)
+            const bool converged = refineRoot(difference, bracket.t1, bracket.t2, bracket.f1, bracket.f2, 0.01, root);
+            if (failed || !converged)
                 return searchFailure(ASTRO_NO_CONVERGE);
-            if (result == RootResult::TooManySteps)
-                return searchFailure(ASTRO_NO_CONVERGE);
-            if (result != RootResult::Found)
-                return searchFailure(ASTRO_SEARCH_FAILURE);
             if (root.ut > start.ut + limitDays)
                 return searchFailure(ASTRO_SEARCH_FAILURE);
             return searchSuccess(root);
@@ -248,8 +288,8 @@ bool airDensity(double heightMeters, double &density) {
 // terrestrial refraction of a grazing ray (Sweer 1938), degrees (negative).
 double horizonDip(const astro_observer_t &observer, double metersAboveGround) {
     const double phi = observer.latitude * kDegToRad;
-    const double sinPhi = std::sin(phi);
-    const double cosPhi = std::cos(phi);
+    const double sinPhi = sine(phi);
+    const double cosPhi = cosine(phi);
     const double c = 1.0 / std::hypot(cosPhi, sinPhi * kEarthAxisRatio);
     const double s = c * kEarthAxisRatio * kEarthAxisRatio;
     const double groundKm = (observer.height - metersAboveGround) / 1000.0;

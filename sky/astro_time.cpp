@@ -38,7 +38,7 @@ constexpr NutationTerm kNutation[] = {
     {0, 1, 0, 0, 0, 1475877.0, -3633.0, 11817.0, 73871.0, -184.0, -1924.0},
 };
 
-double arcsecAngle(double arcsec) { return std::fmod(arcsec, 1296000.0) * kArcsecToRad; }
+double arcsecAngle(double arcsec) { return arcsec * kArcsecToRad; }
 
 } // namespace
 
@@ -110,8 +110,8 @@ void ensureNutation(astro_time_t &t) {
     double deps = 0.0;
     for (const NutationTerm &n : kNutation) {
         const double a = n.l * arg[0] + n.lp * arg[1] + n.f * arg[2] + n.d * arg[3] + n.om * arg[4];
-        const double s = std::sin(a);
-        const double co = std::cos(a);
+        double s, co;
+        sinCos(a, s, co);
         dpsi += (n.ps + n.pst * c) * s + n.pc * co;
         deps += (n.ec + n.ect * c) * co + n.es * s;
     }
@@ -142,7 +142,7 @@ double apparentSiderealHours(astro_time_t &t) {
         era += 360.0;
     // IAU 2006 Greenwich mean sidereal time minus the rotation angle, plus the equation of the
     // equinoxes; arcseconds.
-    const double equinoxes = t.psi * std::cos(meanObliquityDeg(t.tt) * kDegToRad);
+    const double equinoxes = t.psi * cosine(meanObliquityDeg(t.tt) * kDegToRad);
     const double arcsec =
         equinoxes + poly(c, {0.014506, 4612.156534, 1.3915817, -0.00000044, -0.000029956, -0.0000000368});
     double hours = std::fmod(era + arcsec / 3600.0, 360.0) / 15.0;
