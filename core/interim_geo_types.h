@@ -1,0 +1,17 @@
+#pragma once
+// INTERIM: helpers whose owners (settings file, packet clients) have not landed on main yet.
+// Removed when they do.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "feeds/aprs_report.h"
+
+namespace hud {
+
+// The settings path: per-user in the local application-data folder, else beside the executable.
+std::wstring configFilePath(bool perUser);
+// Display text of a packet field: at most 4096 bytes, invalid UTF-8 as U+FFFD, controls as blanks.
+std::wstring utf8ToDisplayText(std::string_view bytes);
+
+}  // namespace hud
