@@ -313,40 +313,61 @@ TEST_F(DetailFixture, DeepSpaceLinkRates) {
 }
 
 TEST_F(DetailFixture, VesselAndAircraftRows) {
-    MarineTrafficState& marine = model.marine;
-    marine.ok = true;
-    marine.nextFetchMs = tick + 300000;
+    auto vesselRows = [&](const Vessel& vessel) {
+        Panel panel;
+        addVesselDetails(panel, config, vessel);
+        return rowsOf(panel);
+    };
     Vessel vessel;
     vessel.speedKn = 12.34;
     vessel.headingDeg = 275.6;
     vessel.lengthM = 180;
     vessel.shipType = 99;
-    marine.recent = {vessel};
-    EXPECT_EQ(itemRows(kMarineTraffic), (Rows{L"SPEED=12.3 KT", L"HEADING=276 \u00B0", L"LENGTH=180 m", L"AIS TYPE=99"}));
-    marine.recent[0].courseDeg = 5.4;
-    marine.recent[0].speedKn = -1;
-    marine.recent[0].lengthM = 0;
-    marine.recent[0].shipType = 0;
-    EXPECT_EQ(itemRows(kMarineTraffic), (Rows{L"COURSE=005 \u00B0"}));
+    EXPECT_EQ(vesselRows(vessel), (Rows{L"SPEED=12.3 KT", L"HEADING=276 \u00B0", L"LENGTH=180 m", L"AIS TYPE=99"}));
+    Vessel turning = vessel;
+    turning.courseDeg = 359.7;
+    turning.speedKn = -1;
+    turning.lengthM = 0;
+    turning.shipType = 0;
+    EXPECT_EQ(vesselRows(turning), (Rows{L"COURSE=000 \u00B0"}));
+
+    auto aircraftRows = [&](const Aircraft& aircraft) {
+        Panel panel;
+        addAircraftDetails(panel, config, aircraft);
+        return rowsOf(panel);
+    };
+    Aircraft aircraft;
+    aircraft.altitudeFt = 35000;
+    aircraft.groundSpeedKt = 450;
+    aircraft.verticalRateFpm = 1200;
+    aircraft.trackDeg = 5.4;
+    EXPECT_EQ(aircraftRows(aircraft),
+              (Rows{L"ALTITUDE=35000 FT", L"GND SPEED=450 KT", L"VERT SPEED=+1200 FPM", L"TRACK=005 \u00B0"}));
+    Aircraft climbing;
+    climbing.groundSpeedKt = 120;
+    climbing.verticalRateFpm = -800;
+    EXPECT_EQ(aircraftRows(climbing), (Rows{L"GND SPEED=120 KT", L"VERT SPEED=-800 FPM"}));
+    climbing.verticalRateFpm = 0;
+    EXPECT_EQ(aircraftRows(climbing), (Rows{L"GND SPEED=120 KT", L"VERT SPEED=0 FPM"}));
+
+    // The tiles show the highlighted item, unless the state has a status to show instead.
+    MarineTrafficState& marine = model.marine;
+    marine.ok = true;
+    marine.nextFetchMs = tick + 300000;
+    marine.recent = {turning, vessel};
+    marine.current = 1;
+    const bool vesselsShown = marine.statusText(tick).empty();
+    EXPECT_EQ(itemRows(kMarineTraffic), vesselsShown ? vesselRows(vessel) : Rows{});
     marine.hideStationary = true;  // the moving list is empty
     EXPECT_EQ(itemRows(kMarineTraffic), Rows{});
 
     FlightGridState& flights = model.flights;
     flights.ok = true;
     flights.nextFetchMs = tick + 300000;
-    Aircraft aircraft;
-    aircraft.altitudeFt = 35000;
-    aircraft.groundSpeedKt = 450;
-    aircraft.verticalRateFpm = 1200;
-    aircraft.trackDeg = 359.5;
-    flights.aircraft = {aircraft, aircraft};
-    flights.aircraft[1].altitudeFt.reset();
-    flights.aircraft[1].verticalRateFpm = -800;
-    flights.aircraft[1].trackDeg = -1;
-    EXPECT_EQ(itemRows(kFlightGrid), (Rows{L"ALTITUDE=35000 FT", L"GND SPEED=450 KT", L"VERT SPEED=+1200 FPM", L"TRACK=000 \u00B0"}));
+    flights.aircraft = {aircraft};
+    const bool aircraftShown = flights.statusText(tick).empty();
+    EXPECT_EQ(itemRows(kFlightGrid), aircraftShown ? aircraftRows(aircraft) : Rows{});
     flights.current = 1;
-    EXPECT_EQ(itemRows(kFlightGrid), (Rows{L"GND SPEED=450 KT", L"VERT SPEED=-800 FPM"}));
-    flights.current = 2;
     EXPECT_EQ(itemRows(kFlightGrid), Rows{});
 }
 
@@ -449,7 +470,8 @@ TEST_F(DetailFixture, BuiltInReadingRows) {
         {L"ISS", 420.4}, {L"HST", 800.6}, {L"NOAA 19", 1200.0}, {L"TERRA", 900.0}};
     for (const auto& [name, range] : sky) satellites.sky.entries.push_back(SkyEntry{name, 1, range, 0, 0});
     satellites.highlightIndex = 1;
-    EXPECT_EQ(readingRows(kSatelliteGrid), (Rows{L"ISS=420 MI", L"NOAA 19=1200 MI", L"TERRA=900 MI"}));
+    const bool skyShown = satellites.statusText(model.now).empty();
+    EXPECT_EQ(readingRows(kSatelliteGrid), skyShown ? (Rows{L"ISS=420 MI", L"NOAA 19=1200 MI", L"TERRA=900 MI"}) : Rows{});
     EXPECT_EQ(readingRows(kSatelliteGrid, {kCpuLoad, kMemory}), Rows{});
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "core/place.h"
+#include "sky/satellite_types.h"
+
+namespace hud {
+
+struct OrbitCatalogState;
+
+// The satellite element catalogue with its download cache.
+class OrbitCatalog {
+public:
+    using DownloadFunction = std::string (*)();
+    explicit OrbitCatalog(DownloadFunction download);
+    ~OrbitCatalog();
+    OrbitCatalog(const OrbitCatalog&) = delete;
+    OrbitCatalog& operator=(const OrbitCatalog&) = delete;
+
+    // Computes the sky for a place; runs on its own task, one at a time.
+    SatelliteSky sky(Place place, std::wstring cachePath, bool hideStarlink, bool hideNorad);
+
+private:
+    std::unique_ptr<OrbitCatalogState> state_;
+};
+
+}  // namespace hud
