@@ -5,6 +5,7 @@
 #include "app/shell_ids.h"
 #include "core/config_file.h"
 #include "core/panel_board.h"
+#include "core/panel_rebuild.h"
 #include "core/snapshot_apply.h"
 #include "core/translation.h"
 #include "feeds/web_client.h"
@@ -36,7 +37,7 @@ void PublicAddressCache::store(const std::wstring& text, uint64_t tick) {
 }
 
 App::App() : orbitCatalog(fetchActiveElementsCsv) {
-    model.board.rng.seed(static_cast<uint32_t>(GetTickCount64()));
+    model.board.seed(static_cast<uint32_t>(GetTickCount64()));
     fetchers.publicIp = fetchPublicIp;
 }
 
@@ -68,9 +69,12 @@ void App::refresh(bool sampleArrived, bool advance) {
         copy.forecastUnavailable = entry.forecast.fetchedAt < entry.attemptedAt && !forecastTask.valid();
     }
 
+    const bool mediaKnown = !copy.mediaTitle.empty();
+    const bool sensorsKnown = copy.sensors.any();
+    const bool addressKnown = !copy.network.localAddress.empty();
     const bool systemInfoBefore = model.board.isShown(kSystemInfo);
     const unsigned pageBefore = model.systemInfoPage;
-    bool boardChanged = applySnapshot(model, cfg, copy, now, sampleArrived, advance);
+    bool boardChanged = applySnapshot(model, cfg, std::move(copy), ApplyTime{now, wallNow}, sampleArrived, advance);
     bool systemRowsChanged =
         systemInfoBefore && model.board.isShown(kSystemInfo) && model.systemInfoPage != pageBefore;
 
@@ -79,8 +83,8 @@ void App::refresh(bool sampleArrived, bool advance) {
     const bool stripOnTopBefore = model.board.panel.stripOnTop;
     LaunchPanelText text = buildLaunchPanel(
         launchState, cfg, now, wallNow, singleTile && model.board.panel.graph != kNoMetric, model.board.hold,
-        singleTile && !copy.mediaTitle.empty(), singleTile && copy.sensors.any(),
-        singleTile && !copy.network.localAddress.empty(), singleTile && cfg.showsClockStrip());
+        singleTile && mediaKnown, singleTile && sensorsKnown, singleTile && addressKnown,
+        singleTile && cfg.showsClockStrip());
     bool nowPlayingFlag = false, sensorFlag = false, adapterFlag = false, clockFlag = false;
     if (singleTile) {
         nowPlayingFlag = launchState.pageKind == 2;
@@ -88,7 +92,7 @@ void App::refresh(bool sampleArrived, bool advance) {
         adapterFlag = launchState.pageKind == 4;
         clockFlag = launchState.pageKind == 5;
     } else {
-        nowPlayingFlag = !copy.mediaTitle.empty();
+        nowPlayingFlag = mediaKnown;
     }
     bool flagsSame = nowPlayingFlag == model.nowPlayingStrip && sensorFlag == model.sensorStrip &&
                      adapterFlag == model.adapterStrip && clockFlag == model.clockStrip;
@@ -136,14 +140,14 @@ void App::applySettings() {
     const bool modeChanged = config.operationMode != lastMode;
     auto newlyOn = [&](Metric m) { return cfg.isEnabled(m) && !((lastReadings >> m) & 1u); };
     if (cfg.isEnabled(kFlightGrid) && (newlyOn(kFlightGrid) || (modeChanged && config.operationMode == kModeTraffic))) {
-        focusAircraft(model, cfg, now);
+        focusAircraft(model, now);
     } else if (cfg.isEnabled(kSatelliteGrid) &&
                (newlyOn(kSatelliteGrid) || cfg.hideStarlink != model.satellites.sky.hideStarlink ||
                 cfg.hideNorad != model.satellites.sky.hideNorad)) {
-        focusSatellites(model, cfg, now);
+        focusSatellites(model, now);
     } else if (cfg.isEnabled(kMarineTraffic) &&
                (newlyOn(kMarineTraffic) || cfg.hideStationary != model.marine.hideStationary)) {
-        focusVessels(model, cfg, now);
+        focusVessels(model, now);
     }
 
     pollFeeds(true);

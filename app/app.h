@@ -15,6 +15,7 @@
 #include "core/config.h"
 #include "core/instruments.h"
 #include "core/model.h"
+#include "core/monitors.h"
 #include "feeds/launch_schedule.h"
 #include "feeds/traffic_types.h"
 #include "feeds/weather_forecast.h"
@@ -130,7 +131,7 @@ public:
     std::wstring settingsPath;
     DesktopHost desktopHost;
     POINT windowPosition{};
-    RECT workArea{};
+    ScreenRect workArea;
     int marginPixels = 0;
     bool behindIconsFailed = false;
     uint64_t nextHostSearch = 0;

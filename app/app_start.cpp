@@ -4,6 +4,7 @@
 #include "app/shell_ids.h"
 #include "core/config_file.h"
 #include "core/panel_board.h"
+#include "core/panel_rebuild.h"
 #include "resources/resource_ids.h"
 
 namespace hud {
@@ -66,11 +67,11 @@ bool App::start(HINSTANCE instance, bool startPageMarine, bool startPageSatellit
     Config cfg = effectiveConfig(config);
     const uint64_t now = tick();
     if (startPageMarine && cfg.isEnabled(kMarineTraffic))
-        focusVessels(model, cfg, now);
+        focusVessels(model, now);
     else if (startPageSatellites && cfg.isEnabled(kSatelliteGrid))
-        focusSatellites(model, cfg, now);
+        focusSatellites(model, now);
     else if (cfg.operationMode == kModeTraffic && cfg.isEnabled(kFlightGrid))
-        focusAircraft(model, cfg, now);
+        focusAircraft(model, now);
 
     layoutWindow();
     if (!windshield) return false;
@@ -184,7 +185,7 @@ LRESULT App::handleTrayMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
             showReading(static_cast<Metric>(wParam));
             return 0;
         case kMsgReshuffle:
-            shuffleBoard(model, effectiveConfig(config));
+            shuffleBoard(model, effectiveConfig(config), tick());
             render(true, false, false, false);
             return 0;
     }

@@ -5,6 +5,7 @@
 #include "app/frame_blend.h"
 #include "app/shell_ids.h"
 #include "core/monitors.h"
+#include "core/mul_div.h"
 #include "core/panel_board.h"
 #include "core/panel_grid.h"
 #include "core/panel_rebuild.h"
@@ -117,11 +118,12 @@ void App::layoutWindow() {
     stopReveal();
     attachToDesktopHost();
     std::vector<MonitorEntry> monitors = listMonitors();
-    if (!windshield || monitors.empty()) {
+    const MonitorEntry* chosen = selectMonitor(monitors, config.monitor);
+    if (!windshield || !chosen) {
         inLayout = false;
         return;
     }
-    const MonitorEntry& monitor = chooseMonitor(monitors, config.monitor);
+    const MonitorEntry& monitor = *chosen;
     monitorName = monitor.deviceName;
     workArea = monitor.workArea;
     Config cfg = effectiveConfig(config);
@@ -140,10 +142,10 @@ void App::layoutWindow() {
         }
         model.board.grid = grid;
         rebuildPanels(model, cfg, tick());
-        marginPixels = portableMulDiv(config.margin, static_cast<int>(monitor.dpiY), 96);
+        marginPixels = mulDiv(config.margin, monitor.dpi, 96);
         const int width = grid.tileWidth * grid.columns;
         const int height = grid.extent();
-        RECT rect = placeWindowRect(workArea, width, height, config.corner, marginPixels);
+        ScreenRect rect = placeWindowRect(workArea, width, height, config.corner, marginPixels);
         windowPosition = POINT{rect.left, rect.top};
         LONG_PTR exStyle = GetWindowLongPtrW(windshield, GWL_EXSTYLE);
         exStyle = config.clickThrough ? (exStyle | WS_EX_TRANSPARENT) : (exStyle & ~static_cast<LONG_PTR>(WS_EX_TRANSPARENT));
@@ -163,7 +165,7 @@ void App::present() {
     if (hidden || !windshield || !renderer.deviceContext()) return;
     const PanelGrid& grid = renderer.surfaceGrid();
     SIZE size{grid.tileWidth * grid.columns, grid.height()};
-    RECT rect = placeWindowRect(workArea, size.cx, size.cy, config.corner, marginPixels);
+    ScreenRect rect = placeWindowRect(workArea, size.cx, size.cy, config.corner, marginPixels);
     POINT position{rect.left, rect.top};
     if (position.x != windowPosition.x || position.y != windowPosition.y) {
         windowPosition = position;
