@@ -146,7 +146,7 @@ void Instruments::updateJunoView(Model& model, const Config& config, Seconds1601
         model.instruments.erase(54);
         return;
     }
-    if (!reading.jovian->junoFound) status[54] = translated(config, L"Moons only");
+    if (!reading.jovian->junoFound) status[54] = translateToString(config, L"Moons only");
 }
 
 void Instruments::runClockSecond(Model& model, const Config& config, Seconds1601 now, uint64_t tickMs) {
@@ -190,8 +190,8 @@ void Instruments::updateSpaceStations(Model& model, const Config& config, Second
     }
     model.instruments.erase(55);
     const SatelliteGridState& state = model.satellites;
-    status[55] = translated(config, state.sky.computedAt || state.nextRefresh ? L"Orbits unavailable"
-                                                                                : L"Updating orbits\u2026");
+    status[55] = state.sky.computedAt || state.nextRefresh ? translateToString(config, L"Orbits unavailable")
+                                                           : translateToString(config, L"Updating orbits\u2026");
 }
 
 void Instruments::updateEventHistory(Model& model, const Config& config) {
@@ -211,7 +211,7 @@ void Instruments::showFocusPlaceholder(Model& model, const Config& config) {
     if (found != model.instruments.end() && !found->second.failed) return;
     Instrument& placeholder = model.instruments[focus];
     placeholder.failed = true;
-    placeholder.value = status[focus].empty() ? translated(config, L"Updating\u2026") : status[focus];
+    placeholder.value = status[focus].empty() ? translateToString(config, L"Updating\u2026") : status[focus];
     placeholder.source = catalogueSourceLabel(*info);
     placeholder.caption = L"\u2014";
 }

@@ -21,10 +21,6 @@ inline InstrumentMap takeResult(std::future<InstrumentMap>& task) {
     }
 }
 
-inline std::wstring translated(const Config& config, const wchar_t* english) {
-    return translateToString(config, english);
-}
-
 // Clock time of the data (now for a data time of 1), two spaces and the untranslated source.
 inline std::wstring statusLine(const Config& config, Seconds1601 dataTime, Seconds1601 now, const MetricInfo& info) {
     return formatClock(config, dataTime == 1 ? now : dataTime) + L"  " + catalogueSourceLabel(info);

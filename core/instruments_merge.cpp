@@ -19,10 +19,10 @@ bool erasedWhenEmpty(Metric metric) {
     }
 }
 
-const wchar_t* emptyStatus(Metric metric) {
-    if (metric == 43) return L"No visible pass";
-    if (metric == 49) return L"No group pass";
-    return L"No reports";
+std::wstring emptyStatus(const Config& config, Metric metric) {
+    if (metric == 43) return translateToString(config, L"No visible pass");
+    if (metric == 49) return translateToString(config, L"No group pass");
+    return translateToString(config, L"No reports");
 }
 
 // Seconds an entry of a pruned alert list stays after its time.
@@ -54,12 +54,12 @@ void Instruments::mergeGroup(Model& model, const Config& config, InstrumentMap r
         auto previous = model.instruments.find(id);
 
         if (found != result.end() && found->second.failed) {
-            status[id] = translated(config, found->second.value.c_str());
+            status[id] = translateToString(config, found->second.value.c_str());
             if (previous != model.instruments.end()) model.instruments.erase(previous);
             continue;
         }
         if (found == result.end() || found->second.isEmpty()) {
-            status[id] = translated(config, emptyStatus(id));
+            status[id] = emptyStatus(config, id);
             if (previous != model.instruments.end() && (previous->second.failed || erasedWhenEmpty(id)))
                 model.instruments.erase(previous);
             continue;
@@ -116,12 +116,12 @@ void Instruments::mergeLocalResults(Model& model, const Config& config, Seconds1
         if (found == result.end()) continue;
         Instrument& reading = found->second;
         if (reading.isEmpty()) {
-            const wchar_t* text = L"No sensor";
             if (id == 98 && config.plugIp.empty())
-                text = L"Set plug IP";
+                status[id] = translateToString(config, L"Set plug IP");
             else if (id == 97 && config.energyRate == 0)
-                text = L"Set rate";
-            status[id] = translated(config, text);
+                status[id] = translateToString(config, L"Set rate");
+            else
+                status[id] = translateToString(config, L"No sensor");
             model.instruments.erase(id);
             continue;
         }
@@ -155,7 +155,7 @@ void Instruments::pruneReadings(Model& model, const Config& config, Seconds1601 
                 if (reading.eventTime != 0 && now >= reading.eventTime) {
                     pruneRestrictions(reading, now);
                     if (reading.entries.empty()) {
-                        status[104] = translated(config, L"No reports");
+                        status[104] = translateToString(config, L"No reports");
                         erase = true;
                     }
                 }

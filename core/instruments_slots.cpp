@@ -64,7 +64,7 @@ void Instruments::fillSlots(Model& model, const Config& config, Seconds1601 now,
         freeSlot.generation = generation;
         nextDue[group] = now + findGroupInfo(group)->refreshSeconds;
         for (const MetricInfo& info : kMetricCatalogue)
-            if (info.group == group && config.isEnabled(info.id)) status[info.id] = translated(config, L"Updating\u2026");
+            if (info.group == group && config.isEnabled(info.id)) status[info.id] = translateToString(config, L"Updating\u2026");
     }
 }
 

@@ -265,3 +265,19 @@ TEST_F(SchedulerTest, AlertFlagEndsAfterItsTime) {
 }
 
 }  // namespace hud::test
+
+namespace hud::test {
+
+TEST_F(SchedulerTest, SpaceStationsWithoutAViewSayWhy) {
+    enable({55});
+    model.instruments[55] = reading();
+    update();
+    EXPECT_FALSE(has(55));
+    EXPECT_EQ(status(55), L"Updating orbits\u2026");
+    model.satellites.nextRefresh = now() + 5;  // a sky was asked for and gave no station
+    advance(1);
+    update();
+    EXPECT_EQ(status(55), L"Orbits unavailable");
+}
+
+}  // namespace hud::test
