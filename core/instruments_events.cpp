@@ -6,12 +6,6 @@
 #include "core/text.h"
 
 namespace hud {
-namespace {
-
-[[maybe_unused]] bool noStatus(const std::wstring& text) { return text.empty(); }
-[[maybe_unused]] bool noStatus(const wchar_t* text) { return !text || !*text; }
-
-}  // namespace
 
 void Instruments::logStationPass(Model& model, const Config& config, Seconds1601 now, uint64_t tickMs) {
     if (!config.isEnabled(43)) return;
@@ -66,7 +60,7 @@ void Instruments::detectEvents(Model& model, const Config& config, uint64_t tick
             model.clockStrip = false;
         }
         FlightGridState& flights = model.flights;
-        if (config.isEnabled(kFlightGrid) && noStatus(flights.statusText(tickMs)) && !flights.aircraft.empty() &&
+        if (config.isEnabled(kFlightGrid) && flights.statusText(tickMs).empty() && !flights.aircraft.empty() &&
             flights.aircraft.front().distanceMi <= 1 && flights.aircraft.front().callsign != lastOverhead) {
             lastOverhead = flights.aircraft.front().callsign;
             logEvent(L"OVERHEAD", lastOverhead, t);
