@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/place.h"
 #include "sky/satellite_types.h"
@@ -24,5 +25,9 @@ public:
 private:
     std::unique_ptr<OrbitCatalogState> state_;
 };
+
+// Replaces the catalogue's elements with the valid rows of an element CSV; the number of
+// elements, or 0 (nothing changed) when no row is valid.
+size_t parseGpCatalog(OrbitCatalog& catalog, std::string_view csv);
 
 }  // namespace hud

@@ -33,6 +33,8 @@ void SatelliteGridState::merge(SatelliteSky computed, uint64_t) {
     nextRefresh = ~0ull;  // nothing to refresh until the catalogue lands
 }
 
+size_t parseGpCatalog(OrbitCatalog&, std::string_view) { return 0; }
+
 std::wstring SatelliteGridState::statusText(uint64_t) const { return L"Orbits unavailable"; }
 
 }  // namespace hud
