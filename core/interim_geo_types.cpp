@@ -5,15 +5,6 @@
 
 namespace hud {
 
-std::wstring configFilePath(bool perUser) {
-    wchar_t path[MAX_PATH * 2];
-    DWORD n = GetModuleFileNameW(nullptr, path, DWORD(std::size(path)));
-    if (n == 0 || n >= std::size(path)) return {};
-    std::wstring text(path, n);
-    size_t cut = text.find_last_of(L"\\/");
-    return text.substr(0, cut == std::wstring::npos ? 0 : cut + 1) + L"vantorel.json";
-}
-
 std::wstring utf8ToDisplayText(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > 4096) return {};
     int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), nullptr, 0);

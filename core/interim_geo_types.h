@@ -1,5 +1,5 @@
 #pragma once
-// INTERIM: helpers whose owners (settings file, packet clients) have not landed on main yet.
+// INTERIM: helpers whose owners (packet clients) have not landed on main yet.
 // Removed when they do.
 #include <memory>
 #include <string>
@@ -9,8 +9,6 @@
 
 namespace hud {
 
-// The settings path: per-user in the local application-data folder, else beside the executable.
-std::wstring configFilePath(bool perUser);
 // Display text of a packet field: at most 4096 bytes, invalid UTF-8 as U+FFFD, controls as blanks.
 std::wstring utf8ToDisplayText(std::string_view bytes);
 

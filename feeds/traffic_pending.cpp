@@ -23,6 +23,10 @@ bool MarineTrafficState::isFetchDue(uint64_t, bool) const { return false; }
 std::wstring MarineTrafficState::statusText(uint64_t) const { return L"Marine data unavailable"; }
 void MarineTrafficState::apply(MarineFeed, const Place&, uint64_t) {}
 
+void FlightGridState::rotate(uint64_t, bool) {}
+void MarineTrafficState::rotate(uint64_t, bool) {}
+const wchar_t* shipTypeName(int) { return nullptr; }
+
 AircraftFeed fetchAircraft(Place) { return AircraftFeed{}; }
 MarineFeed fetchMarineTraffic(Place) { return MarineFeed{}; }
 

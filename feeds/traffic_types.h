@@ -72,6 +72,8 @@ struct FlightGridState {
     // The status line; empty when there is none.
     std::wstring statusText(uint64_t nowMs) const;
     void apply(AircraftFeed feed, const Place& fetchedPlace, uint64_t nowMs);
+    // Moves the highlight to another aircraft when due; `force` only restarts the dwell.
+    void rotate(uint64_t nowMs, bool force);
 };
 
 // The model's view state of marine traffic.
@@ -92,7 +94,12 @@ struct MarineTrafficState {
     bool isFetchDue(uint64_t nowMs, bool visible) const;
     std::wstring statusText(uint64_t nowMs) const;
     void apply(MarineFeed feed, const Place& fetchedPlace, uint64_t nowMs);
+    // Moves the highlight to the next vessel when due; `force` only restarts the dwell.
+    void rotate(uint64_t nowMs, bool force);
 };
+
+// Upper-case English word of an AIS ship type; null when the type has none.
+const wchar_t* shipTypeName(int aisShipType);
 
 AircraftFeed fetchAircraft(Place place);
 MarineFeed fetchMarineTraffic(Place place);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/config_file.h"
 #include "core/interim_geo_types.h"
 #include "core/text.h"
 #include "feeds/csv_line.h"

@@ -30,6 +30,8 @@ struct SatelliteGridState {
     // Starts over when the place or the filters differ from the current sky's.
     void reset(const Place& place, bool hideStarlink, bool hideNorad);
     void merge(SatelliteSky computed, uint64_t nowMs);
+    // Moves the highlight on every 3 s of tick time.
+    void advanceHighlight(uint64_t tickMs);
     // The status line; empty when there is none.
     std::wstring statusText(uint64_t now) const;
 };

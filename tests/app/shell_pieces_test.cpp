@@ -136,7 +136,9 @@ TEST(DesktopHost, NoShellMeansNoHost) {
     HWND shell = GetShellWindow();
     wchar_t name[32] = {};
     if (shell) GetClassNameW(shell, name, 32);
-    if (!shell || wcscmp(name, L"Progman") != 0) EXPECT_TRUE(findDesktopHost(false).empty());
+    if (!shell || wcscmp(name, L"Progman") != 0) {
+        EXPECT_TRUE(findDesktopHost(false).empty());
+    }
 }
 
 }  // namespace hud
