@@ -5,7 +5,7 @@
 set -euo pipefail
 PREFIX="$1"
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-[ -f "$PREFIX/.vantorel-ready" ] && exit 0
+[ -f "$PREFIX/.vantorel-ready-2" ] && exit 0
 export WINEPREFIX="$PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 mkdir -p "$PREFIX"
 echo "Preparing Wine prefix in $PREFIX"
@@ -17,11 +17,11 @@ fonts_ready() {
   wine reg query 'HKCU\Software\Wine\Fonts\Replacements' /v 'Segoe UI' </dev/null 2>/dev/null | grep -q 'DejaVu Sans'
 }
 for attempt in 1 2 3; do
-  wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f </dev/null >/dev/null 2>&1 || true
+  wine winecfg /v win10 </dev/null >/dev/null 2>&1 || true
   wine regedit /S "$(winepath -w "$ROOT/tools/wine-fonts.reg" 2>/dev/null)" </dev/null >/dev/null 2>&1 || true
   wineserver -w
   if fonts_ready; then
-    touch "$PREFIX/.vantorel-ready"
+    touch "$PREFIX/.vantorel-ready-2"
     exit 0
   fi
   sleep 1
