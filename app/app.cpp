@@ -22,6 +22,15 @@ bool sampleGapClearsHistories(uint64_t lastSampleTick, uint64_t tick) {
     return tick > lastSampleTick && tick - lastSampleTick > 5000;
 }
 
+std::wstring launchStatusText(const Config& config, const LaunchPanelState& state, bool fetching, uint64_t tickMs) {
+    if (fetching) return translateToString(config, L"Checking the launch schedule…");
+    if (!state.ok || tickMs - state.fetchedAtMs >= 7200000ull)
+        return translateToString(config, L"Schedule unavailable. Retrying in an hour.");
+    const bool cached = tickMs - state.fetchedAtMs > 3599999ull || state.failed;
+    return formatWide(translate(config, L"%u nearby  ·  %ls"), static_cast<unsigned>(state.shownCount),
+                      translate(config, cached ? L"Cached schedule" : L"Schedule up to date"));
+}
+
 bool PublicAddressCache::noteNetwork(const NetworkIdentity& identity, uint64_t tick) {
     if (identity.interfaceLuid == interfaceLuid && identity.localAddress == localAddress) return false;
     interfaceLuid = identity.interfaceLuid;
@@ -109,16 +118,7 @@ void App::refresh(bool sampleArrived, bool advance) {
                  !model.launchText.urgent;
 
     if (cfg.launches) {
-        std::wstring status;
-        if (launchTask.valid()) {
-            status = translateToString(cfg, L"Checking the launch schedule…");
-        } else if (!launchState.ok || now - launchState.fetchedAtMs >= 7200000ull) {
-            status = translateToString(cfg, L"Schedule unavailable. Retrying in an hour.");
-        } else {
-            bool cached = now - launchState.fetchedAtMs > 3599999ull || launchState.failed;
-            status = formatWide(translate(cfg, L"%u nearby  ·  %ls"), static_cast<unsigned>(launchState.shownCount),
-                                translate(cfg, cached ? L"Cached schedule" : L"Schedule up to date"));
-        }
+        std::wstring status = launchStatusText(cfg, launchState, launchTask.valid(), now);
         if (status != settings.launchStatus) {
             settings.launchStatus = status;
             settings.refresh();

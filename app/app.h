@@ -67,6 +67,9 @@ bool isRegularSample(uint64_t lastSampleTick, uint64_t tick);
 // A gap above 5000 ms clears the histories.
 bool sampleGapClearsHistories(uint64_t lastSampleTick, uint64_t tick);
 
+// The settings window's launch status line.
+std::wstring launchStatusText(const Config& config, const LaunchPanelState& state, bool fetching, uint64_t tickMs);
+
 class App {
 public:
     App();
