@@ -36,15 +36,22 @@ std::string rowWith(size_t column, const std::string& value) {
 }
 
 TEST(GpCsvSplit, FieldShapes) {
+    // The fields are views into the line: each line is kept while its fields are read.
     GpCsvFields f;
-    ASSERT_TRUE(splitGpCsvRow(rowWith(0, "\"A, B\""), f));
+    const std::string quoted = rowWith(0, "\"A, B\"");
+    ASSERT_TRUE(splitGpCsvRow(quoted, f));
     EXPECT_EQ(f[0], "A, B");
+    EXPECT_EQ(f[1], "2020-001A");
     EXPECT_EQ(f[16], "0");
-    ASSERT_TRUE(splitGpCsvRow(rowWith(16, "\"\""), f));  // a quoted last field may be empty
+    const std::string quotedLast = rowWith(16, "\"\"");
+    ASSERT_TRUE(splitGpCsvRow(quotedLast, f));  // a quoted last field may be empty
     EXPECT_EQ(f[16], "");
-    ASSERT_TRUE(splitGpCsvRow(rowWith(3, ""), f));  // an empty inner field is a field
+    const std::string emptyInner = rowWith(3, "");
+    ASSERT_TRUE(splitGpCsvRow(emptyInner, f));  // an empty inner field is a field
     EXPECT_EQ(f[3], "");
-    EXPECT_TRUE(splitGpCsvRow(rowWith(0, "A\"B"), f));  // a quote inside a plain field is text
+    EXPECT_EQ(f[4], ".001");
+    const std::string innerQuote = rowWith(0, "A\"B");
+    EXPECT_TRUE(splitGpCsvRow(innerQuote, f));  // a quote inside a plain field is text
     EXPECT_EQ(f[0], "A\"B");
 
     const std::string bad[] = {
@@ -134,7 +141,8 @@ TEST(GpCsvRow, EpochFractionAndZone) {
     };
     for (const auto& c : cases) {
         GpCsvFields f;
-        ASSERT_TRUE(splitGpCsvRow(rowWith(2, c.epoch), f));
+        const std::string row = rowWith(2, c.epoch);
+        ASSERT_TRUE(splitGpCsvRow(row, f));
         const std::optional<OrbitElements> e = parseGpRow(f);
         ASSERT_TRUE(e) << c.epoch;
         EXPECT_NEAR(e->epoch - static_cast<double>(whole), c.expected, 1e-6) << c.epoch;
