@@ -6,7 +6,6 @@
 #include "core/text.h"
 #include "sky/orbit_catalog.h"
 #include "sky/satellite_class.h"
-#include "sky/satellite_passes.h"
 
 namespace hud {
 namespace {

@@ -22,6 +22,9 @@ inline constexpr uint64_t kElementRefreshSeconds = 21600;  // 6 hours
 inline constexpr uint64_t kElementRetrySeconds = 86400;
 inline constexpr size_t kElementCsvLimit = 8388608;  // 8 MiB
 inline constexpr size_t kRetryFileLimit = 32;
+// The crewed stations, in the order the catalogue keeps them.
+inline constexpr int32_t kIssNoradId = 25544;
+inline constexpr int32_t kTiangongNoradId = 48274;
 
 // The catalogue's working state; touched by one sky task at a time.
 struct OrbitCatalogState {

@@ -34,9 +34,6 @@ inline constexpr AmateurSatellite kAmateurSatellites[] = {
     {25544, L"ISS / FM", L"145.990", L"437.800"},
 };
 
-inline constexpr int32_t kIssNoradId = 25544;
-inline constexpr int32_t kTiangongNoradId = 48274;
-
 // The first pass that begins at or after `start` within `hours` hours (a pass still open
 // at the window's end is returned as far as it goes). With `visibleOnly`, only samples
 // where the satellite is sunlit against a dark sky count.
