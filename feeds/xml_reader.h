@@ -13,9 +13,11 @@ enum class XmlNode { ElementStart, ElementEnd, Text };
 
 // Walks an XML document held in memory with XmlLite: DTD processing prohibited, a depth
 // limit, and at most one node per input byte, so a reader that stops making progress on a
-// cut-off document still ends. Depths and element names come from its own element stack;
-// an element written as <a/> yields a start and an end. A document that ends with elements
-// still open counts as failed.
+// cut-off document still ends. `maxDepth` levels of elements are allowed (the root and
+// maxDepth - 1 levels below it). Depths and element names come from its own element stack;
+// an element written as <a/> yields a start and an end. A document counts as finished only
+// when the reader reached its end with every element closed and the text itself ends with
+// the root's end tag (some readers report a cut-off root as closed).
 class XmlDocumentReader {
 public:
     XmlDocumentReader(std::string_view body, unsigned maxDepth);
@@ -45,11 +47,16 @@ public:
 
 private:
     bool fail();
+    bool rootClosedInText() const;
 
     IStream* stream_ = nullptr;
     IXmlReader* reader_ = nullptr;
     unsigned maxDepth_ = 0;
     size_t nodesLeft_ = 0;
+    std::wstring rootName_;        // qualified name of the root element
+    bool rootWasEmpty_ = false;
+    std::wstring closingTag_;      // the name in the body's final end tag
+    bool endsSelfClosed_ = false;  // the body's final markup is "/>"
     std::vector<std::wstring> path_;
     std::wstring text_;
     XmlNode node_ = XmlNode::Text;
