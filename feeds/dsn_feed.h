@@ -10,4 +10,7 @@ namespace hud {
 // Instrument when the document is unusable.
 Instrument parseDsnXml(std::string_view body, uint64_t now);
 
+// Carries each link's recent power values from the previous reading into the fresh one.
+void carryDsnPowerHistory(Instrument& fresh, const Instrument& previous);
+
 }  // namespace hud

@@ -9,4 +9,7 @@ namespace hud {
 // The flight-restrictions reading (104) for the place.
 Instrument fetchFlightRestrictions(const Place& place, Seconds1601 now, FetchFunction fetch);
 
+// Drops the restrictions that have ended; returns the map range in miles.
+double pruneRestrictions(Instrument& reading, Seconds1601 now);
+
 }  // namespace hud

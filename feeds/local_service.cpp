@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include "core/net_address.h"
 #include "feeds/winhttp_handle.h"
 
 namespace hud {
@@ -13,14 +14,13 @@ constexpr size_t kLocalBodyLimit = 131072;
 }  // namespace
 
 bool isLocalServiceAddress(const std::wstring& host) {
-    if (host.empty() || host.size() > 15 || host.find(L'\0') != std::wstring::npos) return false;
+    if (isPrivateIpv4(host)) return true;
+    // Loopback: canonical dotted text in 127.0.0.0/8 (parsing and re-printing gives it back).
+    if (host.size() > 15 || host.compare(0, 4, L"127.") != 0 || host.find(L'\0') != std::wstring::npos) return false;
     IN_ADDR address{};
     if (InetPtonW(AF_INET, host.c_str(), &address) != 1) return false;
     wchar_t canonical[16] = {};
-    if (!InetNtopW(AF_INET, &address, canonical, 16) || host != canonical) return false;
-    const unsigned char first = address.S_un.S_un_b.s_b1, second = address.S_un.S_un_b.s_b2;
-    return first == 127 || first == 10 || (first == 172 && second >= 16 && second <= 31) ||
-           (first == 192 && second == 168);
+    return InetNtopW(AF_INET, &address, canonical, 16) && host == canonical;
 }
 
 std::string fetchLocalService(uint16_t port, const std::wstring& path, const std::wstring& host) {

@@ -1,7 +1,7 @@
 #include "feeds/web_client.h"
 
 #include "feeds/fetch_function.h"
-#include "feeds/ip_address_text.h"
+#include "telemetry/ip_address_text.h"
 #include "feeds/service_hosts.h"
 #include "feeds/web_policy.h"
 #include "feeds/winhttp_handle.h"

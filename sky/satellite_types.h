@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/place.h"
@@ -25,6 +26,14 @@ struct SatelliteGridState {
     uint64_t nextRefresh = 0;      // seconds since 1601; 0 = compute at once
     uint64_t nextHighlightMs = 0;  // tick ms; 0 = not started
     uint64_t highlightIndex = 0;
+
+    // Starts over when the place or the filters differ from the current sky's.
+    void reset(const Place& place, bool hideStarlink, bool hideNorad);
+    void merge(SatelliteSky computed, uint64_t nowMs);
+    // Moves the highlight on every 3 s of tick time.
+    void advanceHighlight(uint64_t tickMs);
+    // The status line; empty when there is none.
+    std::wstring statusText(uint64_t now) const;
 };
 
 }  // namespace hud

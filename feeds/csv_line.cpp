@@ -1,5 +1,7 @@
-// TEMPORARY: a stand-in for the shared CSV splitter until it lands; delete this file then.
 #include "feeds/csv_line.h"
+
+#include <cmath>
+#include <cstdlib>
 
 namespace hud {
 
@@ -7,11 +9,11 @@ std::vector<std::string> splitCsvLine(std::string_view line, char delimiter) {
     std::vector<std::string> cells(1);
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
+        char c = line[i];
         if (c == '\r') continue;
         if (c == '"') {
             if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
-                cells.back().push_back('"');
+                cells.back() += '"';
                 ++i;
             } else {
                 quoted = !quoted;
@@ -19,10 +21,17 @@ std::vector<std::string> splitCsvLine(std::string_view line, char delimiter) {
         } else if (c == delimiter && !quoted) {
             cells.emplace_back();
         } else {
-            cells.back().push_back(c);
+            cells.back() += c;
         }
     }
     return cells;
+}
+
+bool parseNumberStrict(const std::string& cell, double& value) {
+    const char* begin = cell.c_str();
+    char* end = nullptr;
+    value = std::strtod(begin, &end);
+    return end != begin && *end == '\0' && end == begin + cell.size() && std::isfinite(value);
 }
 
 }  // namespace hud
