@@ -34,6 +34,8 @@ WebRequestPolicy webRequestPolicy(const wchar_t* host, bool slow, bool wantsRetr
 
 uint32_t retryAfterSeconds(std::wstring_view header, bool present) {
     constexpr uint32_t kFloor = 300;
+    // A hostile or broken answer must not pause a feed until the program restarts.
+    constexpr uint32_t kCeiling = 3600;
     while (!header.empty() && (header.front() == L' ' || header.front() == L'\t')) header.remove_prefix(1);
     while (!header.empty() && (header.back() == L' ' || header.back() == L'\t')) header.remove_suffix(1);
     if (!present || header.empty()) return kFloor;
@@ -42,7 +44,7 @@ uint32_t retryAfterSeconds(std::wstring_view header, bool present) {
         if (c < L'0' || c > L'9') return kFloor;
         value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(c - L'0'), UINT32_MAX);
     }
-    return std::max<uint32_t>(static_cast<uint32_t>(value), kFloor);
+    return std::clamp<uint32_t>(static_cast<uint32_t>(value), kFloor, kCeiling);
 }
 
 }  // namespace hud

@@ -22,7 +22,7 @@ constexpr size_t kMiB = 1024 * 1024;
 // cap by host and caller kind.
 WebRequestPolicy webRequestPolicy(const wchar_t* host, bool slow, bool wantsRetryAfter, size_t maxBytes);
 
-// The Retry-After wait of a 429 answer: the header's decimal seconds, at least 300;
+// The Retry-After wait of a 429 answer: the header's decimal seconds, within 300..3600;
 // 300 when the header is absent or not a plain number.
 uint32_t retryAfterSeconds(std::wstring_view header, bool present);
 

@@ -57,15 +57,17 @@ TEST(WebPolicy, AnEmptyHostMatchesNoRole) {
         EXPECT_NE(serviceHost(static_cast<ServiceRole>(role)), nullptr);
 }
 
-TEST(WebPolicy, RetryAfterIsAPlainNumberOfSecondsAtLeastFiveMinutes) {
+TEST(WebPolicy, RetryAfterIsAPlainNumberOfSecondsBetweenFiveMinutesAndAnHour) {
     EXPECT_EQ(retryAfterSeconds(L"", false), 300u);
     EXPECT_EQ(retryAfterSeconds(L"10", true), 300u);
     EXPECT_EQ(retryAfterSeconds(L"3600", true), 3600u);
     EXPECT_EQ(retryAfterSeconds(L" 900 ", true), 900u);
     EXPECT_EQ(retryAfterSeconds(L"12abc", true), 300u);
+    EXPECT_EQ(retryAfterSeconds(L"3601", true), 3600u);  // capped: no pause until restart
+    EXPECT_EQ(retryAfterSeconds(L"99999999999", true), 3600u);
     EXPECT_EQ(retryAfterSeconds(L"-5", true), 300u);
     EXPECT_EQ(retryAfterSeconds(L"Wed, 21 Oct 2015 07:28:00 GMT", true), 300u);
-    EXPECT_EQ(retryAfterSeconds(L"99999999999999999999", true), UINT32_MAX);
+    EXPECT_EQ(retryAfterSeconds(L"99999999999999999999", true), 3600u);
 }
 
 }  // namespace
