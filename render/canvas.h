@@ -1,0 +1,140 @@
+#pragma once
+// The drawing context behind every Painter of one renderer: the target pixels wrapped for
+// GDI+, the world transform and clip (kept here and handed to GDI+ only when it draws), the
+// software rasterizer for shapes, and the caches that keep text off the per-frame path: fonts,
+// string formats, measured widths and the rendered images of texts and marquee lines.
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "render/raster.h"
+#include "render/text_rules.h"
+
+namespace hud {
+
+// x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy (GDI+ element order).
+struct Affine {
+    float m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+
+    RasterPoint apply(float x, float y) const { return {m11 * x + m21 * y + dx, m12 * x + m22 * y + dy}; }
+    bool axisAligned() const { return m12 == 0 && m21 == 0; }
+    bool uniformScale() const { return axisAligned() && m11 == m22 && m11 > 0; }
+    // Pixels per unit length, the mean of the two axes.
+    float lengthScale() const;
+    void translate(float x, float y);
+    void scale(float sx, float sy);
+    void rotate(float degrees);
+};
+
+struct CanvasState {
+    Affine transform;
+    PixelBox clip;
+    bool clipped = false;
+};
+
+// A font of one family at one size, or the fallback it resolved to.
+struct FontHandle {
+    Gdiplus::Font* font = nullptr;
+    const wchar_t* family = nullptr;  // the family actually used
+    float size = 0;
+};
+
+// A rendered text, placed relative to the whole-pixel corner of its box.
+struct TextImage {
+    int offsetX = 0, offsetY = 0, width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint64_t lastUsed = 0;
+};
+
+struct TextImageKey {
+    std::wstring text;
+    const Gdiplus::Font* font = nullptr;
+    uint32_t colour = 0;
+    int align = 0;
+    float fractionX = 0, fractionY = 0, scale = 0, width = 0, height = 0;
+    bool operator==(const TextImageKey&) const = default;
+};
+struct TextImageKeyHash {
+    size_t operator()(const TextImageKey& key) const;
+};
+
+struct MeasureKey {
+    std::wstring text;
+    const Gdiplus::Font* font = nullptr;
+    float scale = 0;
+    bool marquee = false;
+    bool operator==(const MeasureKey&) const = default;
+};
+struct MeasureKeyHash {
+    size_t operator()(const MeasureKey& key) const;
+};
+
+struct MarqueeImage {
+    std::vector<uint32_t> pixels;
+    uint64_t lastUsed = 0;
+};
+
+struct Canvas {
+    PixelTarget target;
+    std::unique_ptr<Gdiplus::Bitmap> bitmap;
+    std::unique_ptr<Gdiplus::Graphics> graphics;
+    CanvasState state;
+    std::vector<CanvasState> stack;
+    bool gdiSynced = false;
+    CoverageRasterizer rasterizer;
+    uint64_t frame = 0;
+
+    std::map<std::wstring, std::unique_ptr<Gdiplus::FontFamily>> families;
+    std::map<std::pair<std::wstring, float>, std::unique_ptr<Gdiplus::Font>> fonts;
+    std::unique_ptr<Gdiplus::StringFormat> textFormats[3];
+    std::unique_ptr<Gdiplus::StringFormat> marqueeFormat;
+    std::unordered_map<TextImageKey, TextImage, TextImageKeyHash> textImages;
+    std::unordered_map<MeasureKey, float, MeasureKeyHash> measures;
+    std::map<std::wstring, MarqueeImage> marqueeImages;
+
+    // Scratch bitmap that texts are rendered into once.
+    std::vector<uint32_t> scratch;
+    int scratchWidth = 0, scratchHeight = 0;
+    std::unique_ptr<Gdiplus::Bitmap> scratchBitmap;
+    std::unique_ptr<Gdiplus::Graphics> scratchGraphics;
+
+    Canvas();
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // Wraps the target (recreating the GDI+ bitmap only when it changed) and resets the state.
+    bool begin(uint32_t* pixels, int width, int height);
+    // Drops cached texts that recent frames did not use.
+    void endFrame();
+
+    // The graphics with the current transform and clip applied, for drawing the kit does not do itself.
+    Gdiplus::Graphics* gdi();
+    PixelBox clipBox() const;
+
+    // The font of the family at the size; the fallback face when the family cannot be created;
+    // a null font when neither can.
+    FontHandle font(const wchar_t* family, float size);
+    const Gdiplus::StringFormat* textFormat(TextAlign align);
+    // Unconstrained width of the text in design units under the current scale.
+    float measure(const std::wstring& text, const FontHandle& font, bool marquee);
+
+    // Draws a text in a box (design units, current transform): centre-line alignment, no wrap,
+    // trimmed with an ellipsis. Returns the pixels its glyphs touched (empty when none).
+    PixelBox drawString(const std::wstring& text, const FontHandle& font, float x, float y, float width,
+                        float height, uint32_t colour, TextAlign align);
+
+private:
+    bool ensureScratch(int width, int height);
+    PixelBox drawStringDirect(const std::wstring& text, const FontHandle& font, float x, float y, float width,
+                              float height, uint32_t colour, TextAlign align);
+};
+
+}  // namespace hud
