@@ -39,6 +39,8 @@ struct SensorLists {
     std::vector<SensorReading> fans;
 
     bool any() const { return !temperatures.empty() || !fans.empty(); }
+    // Keeps the lists of the enabled readings 18 and 19 (mask bits) and puts an over-limit temperature first.
+    void filter(uint32_t readings);
 };
 
 struct NetworkIdentity {

@@ -9,6 +9,9 @@
 
 namespace hud {
 
+struct Config;
+struct Model;
+
 // One tile or one strip cell of the board.
 struct Panel {
     Metric main = kNoMetric;
@@ -28,7 +31,16 @@ struct Panel {
     uint8_t neighbourRight = 0;
     float detailShift = 0;
     bool boardTile = false;
+
+    // Side readings plus detail rows.
+    int lineCount() const;
+    // Left edge of the 188-unit detail box in design units, shift included.
+    float detailX() const;
+    bool showsMetric(Metric metric) const;
 };
+
+// n new panels: no readings, no rows, all flags clear.
+std::vector<Panel> makePanels(size_t n);
 
 // The geometry of the board.
 struct PanelGrid {
@@ -41,7 +53,29 @@ struct PanelGrid {
     int32_t rowsInUse = -1;
     int32_t slotCount = -1;
     bool compact = false;
+
+    // Every query below is in design units unless it says pixels.
+    int cellCount(int column) const;
+    int rowOfSlot(int index, int column) const;
+    bool hasWideCell(int column) const;
+    int rowTop(int row, int column) const;
+    int slotTop(int index, int column) const;
+    int cellBottom(int index, int column) const;
+    int columnHeight(int column) const;
+    // Pixels: the height in use, and the full height reserved for the board.
+    int height() const;
+    int extent() const;
+    // Pixel origin of tile `index`: x in the low 32 bits, y in the high 32 bits.
+    uint64_t cellOrigin(int index) const;
+    // Adapts rows in use, separators and the compact flag to the model's current board.
+    void fitToBoard(const Model& model, const Config& config);
 };
+
+inline int32_t originX(uint64_t packed) { return static_cast<int32_t>(static_cast<uint32_t>(packed)); }
+inline int32_t originY(uint64_t packed) { return static_cast<int32_t>(static_cast<uint32_t>(packed >> 32)); }
+
+// Separator bands per column for a grid of columns x rows.
+int separatorCount(int columns, int rows);
 
 // Which tile shows which reading, with rotation deadlines, focus and shuffle.
 struct PanelBoard {
@@ -72,6 +106,21 @@ struct PanelBoard {
     int pace = 0;
     int lastAction = -1;
     std::mt19937 rng;
+
+    void seed(uint32_t value) { rng.seed(value); }
+    // Sets every deadline to its first value from `pace`.
+    void scheduleTimers(uint64_t tickMs);
+    bool isShown(Metric metric) const;
+    // Unbiased 0..n-1 (the raw draw for n = 0).
+    uint32_t randomIndex(uint32_t n);
+    // A random entry other than `current` where the list allows; 22 for an empty list.
+    Metric pickOther(const std::vector<Metric>& list, Metric current);
+    // Swaps two entries of a drawing order; within lines keeps the pair in one row or column.
+    void swapRandom(std::vector<int>& order, bool withinLines);
+    // Moves one separator of the table by one row; false when none can move.
+    bool nudgeSeparator();
+    // Rewrites the separator table of `grid` for the current tiles and strips.
+    void layoutColumns(bool shuffled);
 };
 
 }  // namespace hud

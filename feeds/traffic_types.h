@@ -66,6 +66,12 @@ struct FlightGridState {
     uint64_t current = 0;
     std::vector<uint64_t> order;
     MinStdRandom rng;
+
+    void setPlace(const Place& newPlace);
+    // English status key (null when the list is shown) at tick `nowMs`.
+    const wchar_t* statusText(uint64_t nowMs) const;
+    // Moves the highlight to another aircraft when due; `force` only restarts the dwell.
+    void rotate(uint64_t nowMs, bool force);
 };
 
 // The model's view state of marine traffic.
@@ -81,6 +87,15 @@ struct MarineTrafficState {
     uint64_t rateLimitedUntilMs = 0;
     uint64_t nextRotateMs = 0;
     uint64_t current = 0;
+
+    void setPlace(const Place& newPlace, bool hideStationaryVessels);
+    // English status key (null when the list is shown) at tick `nowMs`.
+    const wchar_t* statusText(uint64_t nowMs) const;
+    // Moves the highlight to the next vessel when due; `force` only restarts the dwell.
+    void rotate(uint64_t nowMs, bool force);
 };
+
+// Upper-case English word of an AIS ship type; null when the type has none.
+const wchar_t* shipTypeName(int aisShipType);
 
 }  // namespace hud

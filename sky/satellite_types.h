@@ -25,6 +25,13 @@ struct SatelliteGridState {
     uint64_t nextRefresh = 0;      // seconds since 1601; 0 = compute at once
     uint64_t nextHighlightMs = 0;  // tick ms; 0 = not started
     uint64_t highlightIndex = 0;
+
+    // Starts over with an empty sky when the place or the filters change.
+    void reset(const Place& place, bool hideStarlink, bool hideNorad);
+    // Moves the highlight on every 3 s of tick time.
+    void advanceHighlight(uint64_t tickMs);
+    // English status key (null when the sky is shown) at wall-clock `now`.
+    const wchar_t* statusText(uint64_t nowSeconds1601) const;
 };
 
 }  // namespace hud
