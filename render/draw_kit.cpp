@@ -21,9 +21,7 @@ uint32_t accentColorOf(int primaryBGR) {
     return primaryBGR == 0x1C87FF ? 0xFFFF741Au : primaryColorOf(primaryBGR);
 }
 
-int designToPixels(int units, int tileWidthPx) { return MulDiv(units, tileWidthPx, kRenderTileUnits); }
-
-float tileContentRight(bool neighbourRight) { return kRenderTileUnits - (neighbourRight ? 6.5f : 14.0f); }
+float tileContentRight(bool neighbourRight) { return kDesignTileWidth - (neighbourRight ? 6.5f : 14.0f); }
 
 long long roundHalfAway(double value) {
     return static_cast<long long>(value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5));

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/mul_div.h"
+#include "core/panel_grid.h"
+
 namespace hud {
 
 struct Config;
@@ -13,9 +16,6 @@ constexpr uint32_t kInfoColor = 0xFF8FDCFA;
 // Text on the label boxes of the strips.
 constexpr uint32_t kLabelInkColor = 0xFF180A04;
 
-// Width of one tile in design units, whatever its size in pixels.
-constexpr int kRenderTileUnits = 320;
-
 constexpr uint32_t withAlpha(uint32_t rgb, uint32_t alpha) { return alpha << 24 | (rgb & 0xFFFFFFu); }
 
 // Text colour on a filled box of `colour`: light on dark boxes, dark on light ones.
@@ -25,8 +25,6 @@ uint32_t primaryColorOf(int primaryBGR);
 // The tile's second colour: orange-red beside the default orange, else the primary colour.
 uint32_t accentColorOf(int primaryBGR);
 
-// MulDiv(units, tileWidthPx, 320): design units to whole pixels, to the nearest.
-int designToPixels(int units, int tileWidthPx);
 // Right edge of a tile's text in design units.
 float tileContentRight(bool neighbourRight);
 inline float tileContentLeft(bool neighbourLeft) { return neighbourLeft ? 6.5f : 14.0f; }

@@ -63,7 +63,7 @@ void Painter::drawMarqueeText(const std::wstring& text, float top, float right, 
     strip.period = designToPixels(static_cast<int>(std::ceil(measured)) + 26);
     const int height = strip.y1 - strip.y0;
     if (strip.period <= 0 || height <= 0 || strip.x1 <= strip.x0) return;
-    const float scale = static_cast<float>(renderer->surfaceTileWidth) / kRenderTileUnits;
+    const float scale = static_cast<float>(renderer->surfaceTileWidth) / kDesignTileWidth;
     const std::wstring key = formatWide(L"%ls|%g|%08x|%g|%d|%d|", font.family, size, colour, scale, strip.period,
                                         height) + text;
     auto it = c.marqueeImages.find(key);

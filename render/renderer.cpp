@@ -1,5 +1,7 @@
 #include "render/renderer.h"
 
+#include "core/panel_grid.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,25 +9,25 @@
 namespace hud {
 
 Renderer::~Renderer() {
-    if (dc) {
-        if (firstBitmap) SelectObject(dc, firstBitmap);
-        DeleteDC(dc);
+    if (memoryDc) {
+        if (firstBitmap) SelectObject(memoryDc, firstBitmap);
+        DeleteDC(memoryDc);
     }
     if (dib) DeleteObject(dib);
 }
 
 int Renderer::designToPixels(float units) const {
-    return static_cast<int>(std::lround(static_cast<double>(surfaceTileWidth) * units / kRenderTileUnits));
+    return static_cast<int>(std::lround(static_cast<double>(surfaceTileWidth) * units / kDesignTileWidth));
 }
 
 bool Renderer::paintMarquees(uint64_t nowMs, uint32_t* target) {
-    if (marquees.empty() || !pixels) return false;
+    if (marquees.empty() || !dibPixels) return false;
     uint64_t offset = 0;
     if (nowMs > marqueeEpoch + 1400)
         offset = ((nowMs - marqueeEpoch) * 18 - 25200) * static_cast<uint64_t>(surfaceTileWidth) / 320000;
     if (!target) {
         if (offset == lastScroll) return false;
-        target = pixels;
+        target = dibPixels;
     }
     lastScroll = offset;
     const size_t rowPixels = static_cast<size_t>(surfaceTileWidth) * grid.columns;
@@ -52,15 +54,69 @@ bool Renderer::paintMarquees(uint64_t nowMs, uint32_t* target) {
 }
 
 void Renderer::copyRevealRect(const RevealStep& step, const uint32_t* newFrame) {
-    if (!pixels || !newFrame) return;
+    if (!dibPixels || !newFrame) return;
     const int width = surfaceWidth(), height = surfaceHeight();
     const int x0 = std::clamp(step.x0, 0, width), x1 = std::clamp(step.x1, 0, width);
     const int y0 = std::clamp(step.y0, 0, height), y1 = std::clamp(step.y1, 0, height);
     if (x1 <= x0) return;
     for (int y = y0; y < y1; ++y) {
         const size_t at = static_cast<size_t>(y) * width + x0;
-        std::memmove(pixels + at, newFrame + at, static_cast<size_t>(x1 - x0) * 4);
+        std::memmove(dibPixels + at, newFrame + at, static_cast<size_t>(x1 - x0) * 4);
     }
+}
+
+}  // namespace hud
+
+namespace hud {
+
+int Renderer::surfaceHeight() const { return dibPixels ? grid.extent() : 0; }
+
+uint64_t Renderer::framePixelCount() const {
+    return static_cast<uint64_t>(surfaceTileWidth) * static_cast<uint64_t>(grid.columns) *
+           static_cast<uint64_t>(std::max(grid.extent(), 0));
+}
+
+bool Renderer::ensureSurface(const PanelGrid& newGrid) {
+    if (newGrid.tileWidth < 1 || newGrid.columns < 1 || newGrid.columns > 10 || newGrid.rows < 1 || newGrid.rows > 10)
+        return false;
+    if (memoryDc && dibPixels && newGrid.tileWidth == surfaceTileWidth && newGrid.columns == grid.columns &&
+        newGrid.rows == grid.rows) {
+        grid = newGrid;
+        return true;
+    }
+    const int width = newGrid.tileWidth * newGrid.columns, height = newGrid.extent();
+    if (height < 1) return false;
+    marquees.clear();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP created = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!created || !bits) {
+        if (created) DeleteObject(created);
+        return false;
+    }
+    if (!memoryDc) {
+        memoryDc = CreateCompatibleDC(nullptr);
+        if (!memoryDc) {
+            DeleteObject(created);
+            return false;
+        }
+    }
+    HGDIOBJ previous = SelectObject(memoryDc, created);
+    if (dib)
+        DeleteObject(dib);
+    else
+        firstBitmap = previous;
+    dib = created;
+    grid = newGrid;
+    surfaceTileWidth = newGrid.tileWidth;
+    dibPixels = static_cast<uint32_t*>(bits);
+    return true;
 }
 
 }  // namespace hud

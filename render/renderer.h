@@ -52,10 +52,10 @@ struct Renderer {
     uint64_t lastScroll = 0;
     PanelGrid grid;
     int surfaceTileWidth = 0;
-    HDC dc = nullptr;
+    HDC memoryDc = nullptr;
     HBITMAP dib = nullptr;
     HGDIOBJ firstBitmap = nullptr;
-    uint32_t* pixels = nullptr;
+    uint32_t* dibPixels = nullptr;
     std::vector<uint16_t> haloScratch;
     // What the frame drew, for tests; null in production.
     DrawTrace* trace = nullptr;
@@ -70,6 +70,10 @@ struct Renderer {
     // (Re)creates the surface for the grid; false for an invalid grid or a failed creation.
     bool ensureSurface(const PanelGrid& newGrid);
     int designToPixels(float units) const;
+    HDC deviceContext() const { return memoryDc; }
+    uint32_t* pixels() const { return dibPixels; }
+    const PanelGrid& surfaceGrid() const { return grid; }
+    bool hasMarquees() const { return !marquees.empty(); }
     int surfaceWidth() const { return surfaceTileWidth * grid.columns; }
     int surfaceHeight() const;
     uint64_t framePixelCount() const;

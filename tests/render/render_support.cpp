@@ -46,7 +46,7 @@ Painter PaintBench::painter() {
     c.state.clip = {0, 0, width, height};
     c.stack.clear();
     c.gdiSynced = false;
-    const float scale = static_cast<float>(renderer.surfaceTileWidth) / kRenderTileUnits;
+    const float scale = static_cast<float>(renderer.surfaceTileWidth) / kDesignTileWidth;
     c.state.transform.scale(scale, scale);
     Painter p;
     p.graphics = c.graphics.get();
@@ -60,14 +60,14 @@ Painter PaintBench::painter() {
 }
 
 uint32_t PaintBench::atUnits(float x, float y) const {
-    const float scale = static_cast<float>(renderer.surfaceTileWidth) / kRenderTileUnits;
+    const float scale = static_cast<float>(renderer.surfaceTileWidth) / kDesignTileWidth;
     int px = static_cast<int>(std::floor(x * scale)), py = static_cast<int>(std::floor(y * scale));
     if (px < 0 || py < 0 || px >= width || py >= height) return 0;
     return at(px, py);
 }
 
 int PaintBench::inkIn(float x0, float y0, float x1, float y1) const {
-    const float scale = static_cast<float>(renderer.surfaceTileWidth) / kRenderTileUnits;
+    const float scale = static_cast<float>(renderer.surfaceTileWidth) / kDesignTileWidth;
     int n = 0;
     for (int y = std::max(0, static_cast<int>(y0 * scale)); y < std::min(height, static_cast<int>(y1 * scale)); ++y)
         for (int x = std::max(0, static_cast<int>(x0 * scale)); x < std::min(width, static_cast<int>(x1 * scale)); ++x)

@@ -1,0 +1,115 @@
+// Renders a full default board at 1920 x 1080 repeatedly and prints the frame times, and the
+// time of planning a reveal and of one reveal step.
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "core/snapshot_apply.h"
+#include "render/halo.h"
+#include "render/renderer.h"
+#include "tests/render/scene.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Figures {
+    double median = 0, worst = 0;
+};
+
+Figures summarise(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const int frames = argc > 1 ? std::max(1, _wtoi(argv[1])) : 200;
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    {
+        using namespace hud;
+        Model model;
+        Config config = test::sceneConfig();
+        test::buildSceneBoard(model, config, 30);
+        Renderer renderer;
+        if (!renderer.ensureSurface(model.board.grid)) {
+            std::printf("no surface\n");
+            return 1;
+        }
+        const size_t pixels = static_cast<size_t>(renderer.framePixelCount());
+        std::printf("board %dx%d px, %zu tiles, %zu strips\n", renderer.surfaceWidth(), renderer.surfaceHeight(),
+                    model.board.tiles.size(), model.board.strips.size());
+
+        const Clock::time_point first = Clock::now();
+        renderFrame(renderer, model, config);
+        std::printf("first frame (fonts, text images): %.2f ms\n", millisecondsSince(first));
+
+        std::vector<double> same, live;
+        for (int i = 0; i < frames; ++i) {
+            const Clock::time_point start = Clock::now();
+            renderFrame(renderer, model, config);
+            same.push_back(millisecondsSince(start));
+        }
+        // A new sample every frame: values, histories, clock and media position move.
+        std::vector<uint32_t> next(pixels);
+        std::vector<double> plans, steps;
+        for (int i = 0; i < frames; ++i) {
+            test::addSceneInstruments(model, 30 + i);
+            applySnapshot(model, config, test::sceneSnapshot(30 + i),
+                          ApplyTime{130000 + 1000ull * i, test::kSceneTime + 30 + i}, true, false);
+            const Clock::time_point start = Clock::now();
+            renderFrame(renderer, model, config, next.data());
+            live.push_back(millisecondsSince(start));
+            const Clock::time_point planStart = Clock::now();
+            const std::vector<RevealStep> reveal = planReveal(renderer, model.board, next.data());
+            plans.push_back(millisecondsSince(planStart));
+            for (const RevealStep& step : reveal) {
+                const Clock::time_point stepStart = Clock::now();
+                renderer.copyRevealRect(step, next.data());
+                steps.push_back(millisecondsSince(stepStart));
+            }
+        }
+        {
+            std::vector<double> halo, clear;
+            std::vector<uint32_t> copy(renderer.pixels(), renderer.pixels() + pixels);
+            const std::vector<PixelBox> boxes = haloRectangles(renderer.grid, model.board);
+            for (int i = 0; i < 50; ++i) {
+                Clock::time_point start = Clock::now();
+                applyBackdropHalo(PixelTarget{copy.data(), renderer.surfaceWidth(), renderer.surfaceHeight(),
+                                              renderer.surfaceWidth()},
+                                  boxes, haloRadius(renderer.surfaceTileWidth), renderer.haloScratch);
+                halo.push_back(millisecondsSince(start));
+                start = Clock::now();
+                std::fill(copy.begin(), copy.end(), 0u);
+                clear.push_back(millisecondsSince(start));
+                std::copy(renderer.pixels(), renderer.pixels() + pixels, copy.begin());
+            }
+            std::printf("of which halo: median %.2f ms; clear: median %.2f ms\n", summarise(halo).median,
+                        summarise(clear).median);
+        }
+        const Figures a = summarise(same), b = summarise(live), c = summarise(plans);
+        std::printf("full frame, unchanged model: median %.2f ms, worst %.2f ms (%d frames)\n", a.median, a.worst,
+                    frames);
+        std::printf("full frame, new sample each frame: median %.2f ms, worst %.2f ms\n", b.median, b.worst);
+        std::printf("reveal plan: median %.3f ms, worst %.3f ms\n", c.median, c.worst);
+        if (!steps.empty()) {
+            const Figures d = summarise(steps);
+            std::printf("reveal step (copy of one rectangle): median %.3f ms, worst %.3f ms (%zu steps)\n", d.median,
+                        d.worst, steps.size());
+        }
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return 0;
+}
