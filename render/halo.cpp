@@ -8,6 +8,37 @@
 
 namespace hud {
 
+namespace {
+
+// out[i] = a[i] + ... + a[i + D - 1]: unrolled for the usual windows so the loop vectorizes.
+template <int D>
+void fixedWindowSums(const uint8_t* a, uint16_t* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        uint16_t sum = 0;
+        for (int k = 0; k < D; ++k) sum = static_cast<uint16_t>(sum + a[i + k]);
+        out[i] = sum;
+    }
+}
+
+void windowSums(const uint8_t* a, uint16_t* out, int count, int window) {
+    switch (window) {
+        case 3: fixedWindowSums<3>(a, out, count); return;
+        case 5: fixedWindowSums<5>(a, out, count); return;
+        case 7: fixedWindowSums<7>(a, out, count); return;
+        case 9: fixedWindowSums<9>(a, out, count); return;
+        case 11: fixedWindowSums<11>(a, out, count); return;
+        default: break;
+    }
+    uint32_t sum = 0;
+    for (int i = 0; i < window; ++i) sum += a[i];
+    for (int i = 0; i < count; ++i) {
+        out[i] = static_cast<uint16_t>(sum);
+        sum += a[i + window] - a[i];
+    }
+}
+
+}  // namespace
+
 int haloRadius(int tileWidthPx) { return tileWidthPx >= 320 ? tileWidthPx / 160 : 1; }
 
 std::vector<PixelBox> haloRectangles(const PanelGrid& grid, const PanelBoard& board) {
@@ -49,43 +80,58 @@ void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangle
         const PixelBox b = intersect(unclipped, {0, 0, w, h});
         if (b.empty()) continue;
         const int bw = b.x1 - b.x0;
-        // Scratch: a ring of D row sums, the column sums (two halves per value) and the alpha of one row.
+        // Scratch: a ring of D row sums, one fresh row, the column sums (two halves each) and one row's alpha.
         const size_t ring = static_cast<size_t>(window) * bw;
-        scratch.assign(ring + 2 * static_cast<size_t>(bw) + bw + 2 * r + 1, 0);
+        scratch.assign(ring + 3 * static_cast<size_t>(bw) + (bw + 2 * r + 2) / 2 + 1, 0);
         uint16_t* rows = scratch.data();
-        uint32_t* columns = reinterpret_cast<uint32_t*>(rows + ring);
+        uint16_t* fresh = rows + ring;
+        int32_t* columns = reinterpret_cast<int32_t*>(fresh + bw);
         uint8_t* alpha = reinterpret_cast<uint8_t*>(columns + bw);
-        std::fill(columns, columns + bw, 0u);
-        // Row sums over [x - r, x + r] of the untouched row y. A row is summed before the rows
-        // above it are darkened and long before its own turn, so the sums see the frame as it was.
+        // Only the part of the window inside the frame reads pixels; the rest stays 0.
+        const int inside0 = std::max(0, r - b.x0), inside1 = std::min(bw + 2 * r, w - b.x0 + r);
+        // Row sums over [x - r, x + r] of the untouched row y. A row is summed before any row at or
+        // below it is darkened, so the sums see the frame as it was.
         auto rowSums = [&](int y, uint16_t* out) {
             if (y < 0 || y >= h) {
                 std::fill(out, out + bw, uint16_t(0));
                 return;
             }
-            const uint32_t* row = frame.pixels + static_cast<size_t>(y) * frame.stride;
-            for (int i = 0; i < bw + 2 * r; ++i) {
-                const int x = b.x0 - r + i;
-                alpha[i] = x >= 0 && x < w ? static_cast<uint8_t>(row[x] >> 24) : 0;
-            }
-            uint32_t sum = 0;
-            for (int i = 0; i < window; ++i) sum += alpha[i];
-            for (int i = 0; i < bw; ++i) {
-                out[i] = static_cast<uint16_t>(sum);
-                sum += alpha[i + window] - alpha[i];
-            }
+            const uint32_t* row = frame.pixels + static_cast<size_t>(y) * frame.stride + b.x0 - r;
+            for (int i = inside0; i < inside1; ++i) alpha[i] = static_cast<uint8_t>(row[i] >> 24);
+            windowSums(alpha, out, bw, window);
         };
-        auto slot = [&](int y) { return rows + static_cast<size_t>(((y % window) + window) % window) * bw; };
+        auto slotIndex = [&](int y) { return ((y % window) + window) % window; };
+        auto slot = [&](int y) { return rows + static_cast<size_t>(slotIndex(y)) * bw; };
+        // Rows whose sums are all 0 are skipped; `inked` counts the other rows in the window.
+        std::vector<char> rowInked(static_cast<size_t>(window), 0);
+        int inked = 0;
+        auto anyInk = [bw](const uint16_t* sums) {
+            uint32_t any = 0;
+            for (int i = 0; i < bw; ++i) any |= sums[i];
+            return any != 0;
+        };
         for (int y = b.y0 - r; y < b.y0 + r; ++y) {
             uint16_t* sums = slot(y);
             rowSums(y, sums);
+            if (!anyInk(sums)) continue;
+            rowInked[static_cast<size_t>(slotIndex(y))] = 1;
+            ++inked;
             for (int i = 0; i < bw; ++i) columns[i] += sums[i];
         }
         for (int y = b.y0; y < b.y1; ++y) {
-            uint16_t* sums = slot(y + r);  // holds row y - r - 1, which leaves the window
-            for (int i = 0; i < bw; ++i) columns[i] -= sums[i];
-            rowSums(y + r, sums);
-            for (int i = 0; i < bw; ++i) columns[i] += sums[i];
+            const size_t leaving = static_cast<size_t>(slotIndex(y + r));  // holds row y - r - 1, which leaves the window
+            uint16_t* sums = slot(y + r);
+            rowSums(y + r, fresh);
+            const bool freshInked = anyInk(fresh);
+            if (freshInked || rowInked[leaving] != 0) {
+                for (int i = 0; i < bw; ++i) {
+                    columns[i] += static_cast<int32_t>(fresh[i]) - static_cast<int32_t>(sums[i]);
+                    sums[i] = fresh[i];
+                }
+            }
+            inked += static_cast<int>(freshInked) - (rowInked[leaving] ? 1 : 0);
+            rowInked[leaving] = freshInked ? 1 : 0;
+            if (!inked) continue;
             uint32_t* row = frame.pixels + static_cast<size_t>(y) * frame.stride + b.x0;
             for (int i = 0; i < bw; ++i) {
                 int e = static_cast<int>(static_cast<float>(columns[i]) * perSum + nudge);

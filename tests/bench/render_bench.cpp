@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/snapshot_apply.h"
+#include "render/draw_trace.h"
 #include "render/halo.h"
 #include "render/renderer.h"
 #include "tests/render/scene.h"
@@ -56,6 +57,17 @@ int wmain(int argc, wchar_t** argv) {
         renderFrame(renderer, model, config);
         std::printf("first frame (fonts, text images): %.2f ms\n", millisecondsSince(first));
 
+        {
+            DrawTrace trace;
+            renderer.trace = &trace;
+            renderFrame(renderer, model, config);
+            renderer.trace = nullptr;
+            std::printf("per frame: %zu texts, %zu rectangles, %zu polygons, %zu lines, %zu paths, %zu digits, "
+                        "%zu marquees; %zu cached text images\n",
+                        trace.count(TraceKind::Text), trace.count(TraceKind::Rect), trace.count(TraceKind::Polygon),
+                        trace.count(TraceKind::Line), trace.count(TraceKind::Path), trace.count(TraceKind::Digit),
+                        trace.count(TraceKind::Marquee), renderer.canvas.textImages.size());
+        }
         std::vector<double> same, live;
         for (int i = 0; i < frames; ++i) {
             const Clock::time_point start = Clock::now();
