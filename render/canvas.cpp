@@ -8,14 +8,6 @@ namespace hud {
 
 namespace {
 
-size_t mixHash(size_t seed, size_t value) { return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2)); }
-
-size_t floatBits(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
 void prepareGraphics(Gdiplus::Graphics& g) {
     g.SetPageUnit(Gdiplus::UnitPixel);
     g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
@@ -23,10 +15,9 @@ void prepareGraphics(Gdiplus::Graphics& g) {
     g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
 }
 
-// Texts unused for this many frames are dropped.
-constexpr uint64_t kTextImageFrames = 90;
-constexpr size_t kTextImageLimit = 6000;
-constexpr size_t kMeasureLimit = 20000;
+// Texts unused for this many frames are dropped, sooner when there are very many.
+constexpr uint64_t kTextFrames = 90;
+constexpr size_t kTextLimit = 6000;
 
 }  // namespace
 
@@ -54,25 +45,6 @@ void Affine::rotate(float degrees) {
     m22 = -s * old.m12 + c * old.m22;
 }
 
-size_t TextImageKeyHash::operator()(const TextImageKey& key) const {
-    size_t h = std::hash<std::wstring>()(key.text);
-    h = mixHash(h, reinterpret_cast<size_t>(key.font));
-    h = mixHash(h, key.colour);
-    h = mixHash(h, static_cast<size_t>(key.align));
-    h = mixHash(h, floatBits(key.fractionX));
-    h = mixHash(h, floatBits(key.fractionY));
-    h = mixHash(h, floatBits(key.scale));
-    h = mixHash(h, floatBits(key.width));
-    return mixHash(h, floatBits(key.height));
-}
-
-size_t MeasureKeyHash::operator()(const MeasureKey& key) const {
-    size_t h = std::hash<std::wstring>()(key.text);
-    h = mixHash(h, reinterpret_cast<size_t>(key.font));
-    h = mixHash(h, floatBits(key.scale));
-    return mixHash(h, key.marquee);
-}
-
 Canvas::Canvas() = default;
 
 Canvas::~Canvas() {
@@ -81,8 +53,7 @@ Canvas::~Canvas() {
     bitmap.reset();
     scratchGraphics.reset();
     scratchBitmap.reset();
-    fonts.clear();
-    families.clear();
+    fontSlots.clear();
 }
 
 bool Canvas::begin(uint32_t* pixels, int width, int height) {
@@ -104,8 +75,11 @@ bool Canvas::begin(uint32_t* pixels, int width, int height) {
             return false;
         }
         prepareGraphics(*graphics);
-        target = {pixels, width, height, width};
+        target = {pixels, width, height, width, nullptr, 0};
     }
+    target.touchedWords = (width + 64 * kTouchedChunk - 1) / (64 * kTouchedChunk);
+    touched.assign(static_cast<size_t>(target.touchedWords) * height, 0);
+    target.touched = touched.data();
     graphics->ResetTransform();
     graphics->ResetClip();
     state = CanvasState{};
@@ -117,12 +91,16 @@ bool Canvas::begin(uint32_t* pixels, int width, int height) {
 }
 
 void Canvas::endFrame() {
-    for (auto it = textImages.begin(); it != textImages.end();) {
-        const bool stale = frame - it->second.lastUsed > kTextImageFrames ||
-                           (textImages.size() > kTextImageLimit && it->second.lastUsed != frame);
-        it = stale ? textImages.erase(it) : std::next(it);
+    const bool crowded = texts.size() > kTextLimit;
+    for (auto it = texts.begin(); it != texts.end();) {
+        TextEntry& entry = it->second;
+        if (frame - entry.lastUsed > kTextFrames || (crowded && entry.lastUsed != frame)) {
+            it = texts.erase(it);
+            continue;
+        }
+        std::erase_if(entry.variants, [this](const TextVariant& v) { return frame - v.lastUsed > kTextFrames; });
+        ++it;
     }
-    if (measures.size() > kMeasureLimit) measures.clear();
     for (auto it = marqueeImages.begin(); it != marqueeImages.end();)
         it = frame - it->second.lastUsed > 4 ? marqueeImages.erase(it) : std::next(it);
 }
@@ -132,8 +110,14 @@ PixelBox Canvas::clipBox() const {
     return state.clipped ? intersect(all, state.clip) : all;
 }
 
+void Canvas::markTouched(const PixelBox& box) {
+    const PixelBox clipped = intersect(box, {0, 0, target.width, target.height});
+    for (int y = clipped.y0; y < clipped.y1; ++y) hud::markTouched(target, y, clipped.x0, clipped.x1);
+}
+
 Gdiplus::Graphics* Canvas::gdi() {
     if (!graphics) return nullptr;
+    markTouched(clipBox());
     if (!gdiSynced) {
         const Affine& t = state.transform;
         Gdiplus::Matrix matrix(t.m11, t.m12, t.m21, t.m22, t.dx, t.dy);
@@ -151,31 +135,40 @@ Gdiplus::Graphics* Canvas::gdi() {
     return graphics.get();
 }
 
+Gdiplus::Font* Canvas::fontOf(const wchar_t* family, float size) {
+    size_t index;
+    auto known = fontSlotByName.find(family);
+    if (known != fontSlotByName.end()) {
+        index = known->second;
+    } else {
+        auto same = std::find_if(fontSlots.begin(), fontSlots.end(),
+                                 [family](const FontSlot& slot) { return slot.name == family; });
+        if (same == fontSlots.end()) {
+            FontSlot slot;
+            slot.name = family;
+            slot.family = std::make_unique<Gdiplus::FontFamily>(family);
+            if (slot.family->GetLastStatus() != Gdiplus::Ok) slot.family.reset();
+            fontSlots.push_back(std::move(slot));
+            same = fontSlots.end() - 1;
+        }
+        index = static_cast<size_t>(same - fontSlots.begin());
+        fontSlotByName.emplace(family, index);
+    }
+    FontSlot& slot = fontSlots[index];
+    for (auto& [slotSize, font] : slot.sizes)
+        if (slotSize == size) return font.get();
+    std::unique_ptr<Gdiplus::Font> created;
+    if (slot.family) {
+        created = std::make_unique<Gdiplus::Font>(slot.family.get(), size, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+        if (created->GetLastStatus() != Gdiplus::Ok) created.reset();
+    }
+    slot.sizes.emplace_back(size, std::move(created));
+    return slot.sizes.back().second.get();
+}
+
 FontHandle Canvas::font(const wchar_t* family, float size) {
-    auto familyOf = [this](const wchar_t* name) -> Gdiplus::FontFamily* {
-        auto it = families.find(name);
-        if (it == families.end()) {
-            auto created = std::make_unique<Gdiplus::FontFamily>(name);
-            if (created->GetLastStatus() != Gdiplus::Ok) created.reset();
-            it = families.emplace(name, std::move(created)).first;
-        }
-        return it->second.get();
-    };
-    auto fontOf = [&](const wchar_t* name) -> Gdiplus::Font* {
-        auto key = std::make_pair(std::wstring(name), size);
-        auto it = fonts.find(key);
-        if (it == fonts.end()) {
-            std::unique_ptr<Gdiplus::Font> created;
-            if (Gdiplus::FontFamily* f = familyOf(name)) {
-                created = std::make_unique<Gdiplus::Font>(f, size, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-                if (created->GetLastStatus() != Gdiplus::Ok) created.reset();
-            }
-            it = fonts.emplace(std::move(key), std::move(created)).first;
-        }
-        return it->second.get();
-    };
-    if (Gdiplus::Font* f = fontOf(family)) return {f, family, size};
-    if (Gdiplus::Font* f = fontOf(kFontFallback)) return {f, kFontFallback, size};
+    if (Gdiplus::Font* f = fontOf(family, size)) return {f, family, size};
+    if (Gdiplus::Font* f = fontOf(kFontFallback, size)) return {f, kFontFallback, size};
     return {nullptr, family, size};
 }
 
@@ -218,25 +211,26 @@ bool Canvas::ensureScratch(int width, int height) {
 float Canvas::measure(const std::wstring& text, const FontHandle& font, bool marquee) {
     if (!font.font || text.empty()) return 0;
     const float scale = state.transform.lengthScale();
-    MeasureKey key{text, font.font, scale, marquee};
-    auto it = measures.find(key);
-    if (it != measures.end()) return it->second;
+    TextEntry& entry = texts[text];
+    entry.lastUsed = frame;
+    for (const TextMeasure& m : entry.measures)
+        if (m.font == font.font && m.scale == scale && m.marquee == marquee) return m.width;
     float width = 0;
     if (ensureScratch(64, 64)) {
         Gdiplus::Matrix matrix(scale, 0, 0, scale, 0, 0);
         scratchGraphics->SetTransform(&matrix);
-        Gdiplus::RectF box;
-        const Gdiplus::StringFormat* format = marquee ? marqueeFormat.get() : textFormat(TextAlign::Near);
-        if (marquee && !format) {
+        if (marquee && !marqueeFormat) {
             marqueeFormat = std::make_unique<Gdiplus::StringFormat>(Gdiplus::StringFormat::GenericTypographic());
             marqueeFormat->SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
-            format = marqueeFormat.get();
+            marqueeFormat->SetLineAlignment(Gdiplus::StringAlignmentCenter);
         }
+        const Gdiplus::StringFormat* format = marquee ? marqueeFormat.get() : textFormat(TextAlign::Near);
+        Gdiplus::RectF box;
         if (scratchGraphics->MeasureString(text.c_str(), static_cast<INT>(text.size()), font.font,
                                            Gdiplus::PointF(0, 0), format, &box) == Gdiplus::Ok)
             width = box.Width;
     }
-    measures.emplace(std::move(key), width);
+    entry.measures.push_back({font.font, scale, marquee, width});
     return width;
 }
 
@@ -248,8 +242,50 @@ PixelBox Canvas::drawStringDirect(const std::wstring& text, const FontHandle& fo
     g->DrawString(text.c_str(), static_cast<INT>(text.size()), font.font, Gdiplus::RectF(x, y, width, height),
                   textFormat(align), &brush);
     const RasterPoint a = state.transform.apply(x, y), b = state.transform.apply(x + width, y + height);
-    return {static_cast<int>(std::floor(std::min(a.x, b.x))), static_cast<int>(std::floor(std::min(a.y, b.y))),
-            static_cast<int>(std::ceil(std::max(a.x, b.x))), static_cast<int>(std::ceil(std::max(a.y, b.y)))};
+    return intersect(clipBox(),
+                     {static_cast<int>(std::floor(std::min(a.x, b.x))), static_cast<int>(std::floor(std::min(a.y, b.y))),
+                      static_cast<int>(std::ceil(std::max(a.x, b.x))), static_cast<int>(std::ceil(std::max(a.y, b.y)))});
+}
+
+TextImage Canvas::renderText(const std::wstring& text, const FontHandle& font, float width, float height,
+                             uint32_t colour, TextAlign align, float scale, float fractionX, float fractionY) {
+    TextImage image;
+    const int margin = static_cast<int>(std::ceil(font.size * scale)) + 2;
+    const int w = static_cast<int>(std::ceil(width * scale)) + 2 * margin + 2;
+    const int h = static_cast<int>(std::ceil(height * scale)) + 2 * margin + 2;
+    if (w > 8192 || h > 2048 || !ensureScratch(w, h)) return image;
+    for (int row = 0; row < h; ++row)
+        std::memset(scratch.data() + static_cast<size_t>(row) * scratchWidth, 0, static_cast<size_t>(w) * 4);
+    Gdiplus::Graphics& g = *scratchGraphics;
+    g.ResetTransform();
+    g.SetClip(Gdiplus::Rect(0, 0, w, h));
+    Gdiplus::Matrix matrix(scale, 0, 0, scale, margin + fractionX, margin + fractionY);
+    g.SetTransform(&matrix);
+    Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
+    g.DrawString(text.c_str(), static_cast<INT>(text.size()), font.font, Gdiplus::RectF(0, 0, width, height),
+                 textFormat(align), &brush);
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int row = 0; row < h; ++row) {
+        const uint32_t* line = scratch.data() + static_cast<size_t>(row) * scratchWidth;
+        for (int col = 0; col < w; ++col)
+            if (line[col]) {
+                x0 = std::min(x0, col);
+                x1 = std::max(x1, col + 1);
+                y0 = std::min(y0, row);
+                y1 = row + 1;
+            }
+    }
+    if (x1 <= x0) return image;
+    image.offsetX = x0 - margin;
+    image.offsetY = y0 - margin;
+    image.width = x1 - x0;
+    image.height = y1 - y0;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    for (int row = 0; row < image.height; ++row)
+        std::memcpy(image.pixels.data() + static_cast<size_t>(row) * image.width,
+                    scratch.data() + static_cast<size_t>(row + y0) * scratchWidth + x0,
+                    static_cast<size_t>(image.width) * 4);
+    return image;
 }
 
 PixelBox Canvas::drawString(const std::wstring& text, const FontHandle& font, float x, float y, float width,
@@ -260,51 +296,25 @@ PixelBox Canvas::drawString(const std::wstring& text, const FontHandle& font, fl
     const float scale = t.m11;
     const float bx = scale * x + t.dx, by = scale * y + t.dy;
     const float cornerX = std::floor(bx), cornerY = std::floor(by);
-    TextImageKey key{text, font.font, colour, static_cast<int>(align), bx - cornerX, by - cornerY, scale, width, height};
-    auto it = textImages.find(key);
-    if (it == textImages.end()) {
-        const int margin = static_cast<int>(std::ceil(font.size * scale)) + 2;
-        const int w = static_cast<int>(std::ceil(width * scale)) + 2 * margin + 2;
-        const int h = static_cast<int>(std::ceil(height * scale)) + 2 * margin + 2;
-        if (w > 8192 || h > 2048 || !ensureScratch(w, h))
-            return drawStringDirect(text, font, x, y, width, height, colour, align);
-        for (int row = 0; row < h; ++row)
-            std::memset(scratch.data() + static_cast<size_t>(row) * scratchWidth, 0, static_cast<size_t>(w) * 4);
-        Gdiplus::Graphics& g = *scratchGraphics;
-        g.ResetTransform();
-        g.SetClip(Gdiplus::Rect(0, 0, w, h));
-        Gdiplus::Matrix matrix(scale, 0, 0, scale, margin + key.fractionX, margin + key.fractionY);
-        g.SetTransform(&matrix);
-        Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
-        g.DrawString(text.c_str(), static_cast<INT>(text.size()), font.font, Gdiplus::RectF(0, 0, width, height),
-                     textFormat(align), &brush);
-        int x0 = w, y0 = h, x1 = 0, y1 = 0;
-        for (int row = 0; row < h; ++row) {
-            const uint32_t* line = scratch.data() + static_cast<size_t>(row) * scratchWidth;
-            for (int col = 0; col < w; ++col)
-                if (line[col]) {
-                    x0 = std::min(x0, col);
-                    x1 = std::max(x1, col + 1);
-                    y0 = std::min(y0, row);
-                    y1 = row + 1;
-                }
+    const float fractionX = bx - cornerX, fractionY = by - cornerY;
+    TextEntry& entry = texts[text];
+    entry.lastUsed = frame;
+    TextVariant* variant = nullptr;
+    for (TextVariant& v : entry.variants)
+        if (v.font == font.font && v.colour == colour && v.align == static_cast<int>(align) &&
+            v.fractionX == fractionX && v.fractionY == fractionY && v.scale == scale && v.width == width &&
+            v.height == height) {
+            variant = &v;
+            break;
         }
-        TextImage image;
-        if (x1 > x0) {
-            image.offsetX = x0 - margin;
-            image.offsetY = y0 - margin;
-            image.width = x1 - x0;
-            image.height = y1 - y0;
-            image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-            for (int row = 0; row < image.height; ++row)
-                std::memcpy(image.pixels.data() + static_cast<size_t>(row) * image.width,
-                            scratch.data() + static_cast<size_t>(row + y0) * scratchWidth + x0,
-                            static_cast<size_t>(image.width) * 4);
-        }
-        it = textImages.emplace(std::move(key), std::move(image)).first;
+    if (!variant) {
+        TextVariant v{font.font, colour, static_cast<int>(align), fractionX, fractionY, scale, width, height, 0, {}};
+        v.image = renderText(text, font, width, height, colour, align, scale, fractionX, fractionY);
+        entry.variants.push_back(std::move(v));
+        variant = &entry.variants.back();
     }
-    TextImage& image = it->second;
-    image.lastUsed = frame;
+    variant->lastUsed = frame;
+    const TextImage& image = variant->image;
     if (image.pixels.empty()) return {};
     const int px = static_cast<int>(cornerX) + image.offsetX, py = static_cast<int>(cornerY) + image.offsetY;
     compositeImage(target, clipBox(), px, py, image.pixels.data(), image.width, image.height);

@@ -50,30 +50,37 @@ struct FontHandle {
 struct TextImage {
     int offsetX = 0, offsetY = 0, width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    uint64_t lastUsed = 0;
 };
 
-struct TextImageKey {
-    std::wstring text;
+// One way a text was drawn: font, colour, alignment, the box's fractional pixel position and size.
+struct TextVariant {
     const Gdiplus::Font* font = nullptr;
     uint32_t colour = 0;
     int align = 0;
     float fractionX = 0, fractionY = 0, scale = 0, width = 0, height = 0;
-    bool operator==(const TextImageKey&) const = default;
-};
-struct TextImageKeyHash {
-    size_t operator()(const TextImageKey& key) const;
+    uint64_t lastUsed = 0;
+    TextImage image;
 };
 
-struct MeasureKey {
-    std::wstring text;
+struct TextMeasure {
     const Gdiplus::Font* font = nullptr;
     float scale = 0;
     bool marquee = false;
-    bool operator==(const MeasureKey&) const = default;
+    float width = 0;
 };
-struct MeasureKeyHash {
-    size_t operator()(const MeasureKey& key) const;
+
+// Everything cached about one text.
+struct TextEntry {
+    std::vector<TextVariant> variants;
+    std::vector<TextMeasure> measures;
+    uint64_t lastUsed = 0;
+};
+
+// The fonts of one family at the sizes asked for.
+struct FontSlot {
+    std::wstring name;
+    std::unique_ptr<Gdiplus::FontFamily> family;  // null when the family cannot be created
+    std::vector<std::pair<float, std::unique_ptr<Gdiplus::Font>>> sizes;  // null fonts failed
 };
 
 struct MarqueeImage {
@@ -83,6 +90,7 @@ struct MarqueeImage {
 
 struct Canvas {
     PixelTarget target;
+    std::vector<uint64_t> touched;  // chunks written this frame, see PixelTarget
     std::unique_ptr<Gdiplus::Bitmap> bitmap;
     std::unique_ptr<Gdiplus::Graphics> graphics;
     CanvasState state;
@@ -91,12 +99,11 @@ struct Canvas {
     CoverageRasterizer rasterizer;
     uint64_t frame = 0;
 
-    std::map<std::wstring, std::unique_ptr<Gdiplus::FontFamily>> families;
-    std::map<std::pair<std::wstring, float>, std::unique_ptr<Gdiplus::Font>> fonts;
+    std::vector<FontSlot> fontSlots;
+    std::unordered_map<const wchar_t*, size_t> fontSlotByName;  // by the caller's name pointer
     std::unique_ptr<Gdiplus::StringFormat> textFormats[3];
     std::unique_ptr<Gdiplus::StringFormat> marqueeFormat;
-    std::unordered_map<TextImageKey, TextImage, TextImageKeyHash> textImages;
-    std::unordered_map<MeasureKey, float, MeasureKeyHash> measures;
+    std::unordered_map<std::wstring, TextEntry> texts;
     std::map<std::wstring, MarqueeImage> marqueeImages;
 
     // Scratch bitmap that texts are rendered into once.
@@ -115,8 +122,10 @@ struct Canvas {
     // Drops cached texts that recent frames did not use.
     void endFrame();
 
-    // The graphics with the current transform and clip applied, for drawing the kit does not do itself.
+    // The graphics with the current transform and clip applied, for drawing the kit does not do itself;
+    // the whole clip counts as written.
     Gdiplus::Graphics* gdi();
+    void markTouched(const PixelBox& box);
     PixelBox clipBox() const;
 
     // The font of the family at the size; the fallback face when the family cannot be created;
@@ -133,6 +142,9 @@ struct Canvas {
 
 private:
     bool ensureScratch(int width, int height);
+    Gdiplus::Font* fontOf(const wchar_t* family, float size);
+    TextImage renderText(const std::wstring& text, const FontHandle& font, float width, float height, uint32_t colour,
+                         TextAlign align, float scale, float fractionX, float fractionY);
     PixelBox drawStringDirect(const std::wstring& text, const FontHandle& font, float x, float y, float width,
                               float height, uint32_t colour, TextAlign align);
 };

@@ -18,8 +18,7 @@ void drawFrame(const Painter& p) {
         auto it = p.model->instruments.find(kActiveFires);
         if (it != p.model->instruments.end() && it->second.isAlerting(p.model->now)) frame = kAlertColor;
     }
-    const DesignPoint outline[4] = {{0.5f, 0.5f}, {187.5f, 0.5f}, {187.5f, 164.5f}, {0.5f, 164.5f}};
-    p.strokePolyline(outline, 4, true, frame, 1);
+    p.strokeRect(0.5f, 0.5f, 187, 164, frame, 1);
     for (float x : {0.0f, 188.0f})
         for (float y : {0.0f, 165.0f}) {
             p.drawLine(x, y, x == 0 ? 14.0f : 174.0f, y, p.primary, 3);

@@ -213,8 +213,7 @@ bool renderFrame(Renderer& renderer, const Model& model, const Config& config, u
     }
 
     canvas.endFrame();
-    applyBackdropHalo(PixelTarget{target, width, height, width}, haloRectangles(grid, board), haloRadius(tileWidth),
-                      renderer.haloScratch);
+    applyBackdropHalo(canvas.target, haloRectangles(grid, board), haloRadius(tileWidth), renderer.haloScratch);
     return renderer.paintMarquees(GetTickCount64(), target);
 }
 

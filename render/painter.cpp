@@ -161,19 +161,26 @@ void Painter::fillRect(float x, float y, float width, float height, uint32_t col
 }
 
 void Painter::fillPolygon(const DesignPoint* points, int count, uint32_t colour) const {
+    if (count < 3) return;
     Canvas& c = canvas();
     const Affine& t = c.state.transform;
-    std::vector<RasterPoint> mapped(static_cast<size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) mapped[static_cast<size_t>(i)] = t.apply(points[i].X, points[i].Y);
     if (DrawTrace* tr = trace()) {
         TraceItem& item = addTrace(*tr, TraceKind::Polygon, 0, 0, 0, 0, colour);
         for (int i = 0; i < count; ++i) {
             item.points.push_back(points[i].X);
             item.points.push_back(points[i].Y);
         }
-        if (count > 0) pixelBounds(t, item.points.data(), count, item);
+        pixelBounds(t, item.points.data(), count, item);
     }
-    c.rasterizer.fillPolygon(c.target, c.clipBox(), mapped.data(), mapped.size(), colour, true);
+    RasterPoint local[32];
+    std::vector<RasterPoint> heap;
+    RasterPoint* mapped = local;
+    if (count > 32) {
+        heap.resize(static_cast<size_t>(count));
+        mapped = heap.data();
+    }
+    for (int i = 0; i < count; ++i) mapped[i] = t.apply(points[i].X, points[i].Y);
+    c.rasterizer.fillPolygon(c.target, c.clipBox(), mapped, static_cast<size_t>(count), colour, true);
 }
 
 void Painter::drawLine(float x0, float y0, float x1, float y1, uint32_t colour, float penWidth) const {
@@ -187,10 +194,51 @@ void Painter::drawLine(float x0, float y0, float x1, float y1, uint32_t colour, 
     }
     float width = penWidth * t.lengthScale();
     const uint32_t drawn = thinPenColour(colour, width);
+    const RasterPoint a = t.apply(x0, y0), b = t.apply(x1, y1);
+    const float half = width / 2;
+    // Flat caps: a horizontal or vertical line is exactly a box.
+    if (a.y == b.y) {
+        fillBoxCoverage(c.target, c.clipBox(), std::min(a.x, b.x), a.y - half, std::max(a.x, b.x), a.y + half, drawn);
+        return;
+    }
+    if (a.x == b.x) {
+        fillBoxCoverage(c.target, c.clipBox(), a.x - half, std::min(a.y, b.y), a.x + half, std::max(a.y, b.y), drawn);
+        return;
+    }
     std::vector<RasterPoint> points;
     std::vector<size_t> counts;
-    segmentQuad(t.apply(x0, y0), t.apply(x1, y1), width / 2, points, counts);
+    segmentQuad(a, b, half, points, counts);
     if (!points.empty()) c.rasterizer.fillPolygon(c.target, c.clipBox(), points.data(), points.size(), drawn, false);
+}
+
+void Painter::strokeRect(float x, float y, float width, float height, uint32_t colour, float penWidth) const {
+    Canvas& c = canvas();
+    const Affine& t = c.state.transform;
+    if (DrawTrace* tr = trace()) {
+        TraceItem& item = addTrace(*tr, TraceKind::Path, x, y, width, height, colour);
+        item.penWidth = penWidth;
+        const float corners[4] = {x, y, x + width, y + height};
+        pixelBounds(t, corners, 2, item);
+    }
+    if (!t.axisAligned()) {
+        const DesignPoint outline[4] = {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
+        DrawTrace* saved = renderer->trace;
+        renderer->trace = nullptr;
+        strokePolyline(outline, 4, true, colour, penWidth);
+        renderer->trace = saved;
+        return;
+    }
+    float pen = penWidth * t.lengthScale();
+    const uint32_t drawn = thinPenColour(colour, pen);
+    const RasterPoint a = t.apply(x, y), b = t.apply(x + width, y + height);
+    const float left = std::min(a.x, b.x), right = std::max(a.x, b.x), top = std::min(a.y, b.y),
+                bottom = std::max(a.y, b.y), half = pen / 2;
+    const PixelBox clip = c.clipBox();
+    // Four boxes that meet without overlapping, so translucent outlines stay even.
+    fillBoxCoverage(c.target, clip, left - half, top - half, right + half, top + half, drawn);
+    fillBoxCoverage(c.target, clip, left - half, bottom - half, right + half, bottom + half, drawn);
+    fillBoxCoverage(c.target, clip, left - half, top + half, left + half, bottom - half, drawn);
+    fillBoxCoverage(c.target, clip, right - half, top + half, right + half, bottom - half, drawn);
 }
 
 void Painter::strokePolyline(const DesignPoint* points, int count, bool closed, uint32_t colour, float penWidth,
@@ -211,16 +259,37 @@ void Painter::strokePolyline(const DesignPoint* points, int count, bool closed, 
     const uint32_t drawn = thinPenColour(colour, width);
     const float half = width / 2;
     std::vector<RasterPoint> mapped;
+    mapped.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) mapped.push_back(t.apply(points[i].X, points[i].Y));
     std::vector<RasterPoint> shape;
     std::vector<size_t> counts;
     const int segments = closed ? count : count - 1;
-    for (int i = 0; i < segments; ++i) segmentQuad(mapped[i], mapped[(i + 1) % count], half, shape, counts);
     // Joins: a disc for round joins, else a small disc that closes the gap at each bend.
     const int first = closed || round ? 0 : 1, last = closed || round ? count : count - 1;
+    const PixelBox clip = c.clipBox();
+    if (drawn >> 24 == 255) {
+        // Opaque: every piece on its own (overlaps do not show), each with a small box.
+        for (int i = 0; i < segments; ++i) {
+            shape.clear();
+            counts.clear();
+            segmentQuad(mapped[static_cast<size_t>(i)], mapped[static_cast<size_t>((i + 1) % count)], half, shape,
+                        counts);
+            if (!shape.empty()) c.rasterizer.fillPolygon(c.target, clip, shape.data(), shape.size(), drawn, false);
+        }
+        for (int i = first; i < last; ++i) {
+            shape.clear();
+            counts.clear();
+            discPolygon(mapped[static_cast<size_t>(i)], half, shape, counts);
+            c.rasterizer.fillPolygon(c.target, clip, shape.data(), shape.size(), drawn, false);
+        }
+        return;
+    }
+    // Translucent: one shape, so overlapping pieces are covered once.
+    for (int i = 0; i < segments; ++i)
+        segmentQuad(mapped[static_cast<size_t>(i)], mapped[static_cast<size_t>((i + 1) % count)], half, shape, counts);
     for (int i = first; i < last; ++i) discPolygon(mapped[static_cast<size_t>(i)], half, shape, counts);
     if (shape.empty()) return;
-    c.rasterizer.fillContours(c.target, c.clipBox(), shape.data(), counts.data(), counts.size(), drawn, false);
+    c.rasterizer.fillContours(c.target, clip, shape.data(), counts.data(), counts.size(), drawn, false);
 }
 
 void Painter::fillBeziers(const DesignPoint* points, int count, uint32_t colour) const {

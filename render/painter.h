@@ -50,6 +50,8 @@ struct Painter {
     void fillPolygon(const DesignPoint* points, int count, uint32_t colour) const;
     void drawLine(float x0, float y0, float x1, float y1, uint32_t colour, float penWidth) const;
     void strokeCircle(float cx, float cy, float radius, uint32_t colour, float penWidth) const;
+    // Outline of a rectangle, the pen centred on its edges.
+    void strokeRect(float x, float y, float width, float height, uint32_t colour, float penWidth) const;
     void fillCircle(float cx, float cy, float radius, uint32_t colour) const;
     // Connected lines through the points (closed back to the first when `closed`); round joins and
     // caps when `round`.

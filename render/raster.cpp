@@ -75,6 +75,7 @@ void fillBoxCoverage(const PixelTarget& target, const PixelBox& clip, float x0, 
             cover[static_cast<size_t>(i)] = c >= 1 ? 255 : static_cast<uint8_t>(c * 255 + 0.5f);
         }
         blendRow(target.pixels + static_cast<size_t>(y) * target.stride + box.x0, cover.data(), w, colour);
+        markTouched(target, y, box.x0, box.x1);
     }
 }
 
@@ -198,19 +199,23 @@ void CoverageRasterizer::fillContours(const PixelTarget& target, const PixelBox&
         for (int x = 0; x < width; ++x) {
             sum += row[x];
             float c = std::fabs(sum);
-            if (evenOdd) {
-                c = std::fmod(c, 2.0f);
-                if (c > 1) c = 2 - c;
-            } else if (c > 1) {
-                c = 1;
+            if (c > 1) {
+                if (evenOdd) {
+                    c -= 2 * std::floor(c / 2);
+                    if (c > 1) c = 2 - c;
+                } else {
+                    c = 1;
+                }
             }
             const uint8_t v = static_cast<uint8_t>(c * 255 + 0.5f);
             coverage[static_cast<size_t>(x)] = v;
             any |= v != 0;
         }
-        if (any)
+        if (any) {
             blendRow(target.pixels + static_cast<size_t>(y + originY) * target.stride + originX, coverage.data(),
                      width, colour);
+            markTouched(target, y + originY, originX, originX + width);
+        }
     }
 }
 
@@ -243,7 +248,10 @@ void fillCircleCoverage(const PixelTarget& target, const PixelBox& clip, float c
             cover[static_cast<size_t>(x - box.x0)] = v;
             any |= v != 0;
         }
-        if (any) blendRow(target.pixels + static_cast<size_t>(y) * target.stride + box.x0, cover.data(), w, colour);
+        if (any) {
+            blendRow(target.pixels + static_cast<size_t>(y) * target.stride + box.x0, cover.data(), w, colour);
+            markTouched(target, y, box.x0, box.x1);
+        }
     }
 }
 
@@ -259,6 +267,7 @@ void compositeImage(const PixelTarget& target, const PixelBox& clip, int x, int 
             const uint32_t s = in[col];
             if (s) out[col] = compositeOver(out[col], s);
         }
+        markTouched(target, row, box.x0, box.x1);
     }
 }
 

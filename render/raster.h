@@ -7,13 +7,26 @@
 
 namespace hud {
 
-// A view of premultiplied pixels; rows are `stride` pixels apart, top-down.
+constexpr int kTouchedChunk = 32;  // pixels per bit of the touched map
+
+// A view of premultiplied pixels; rows are `stride` pixels apart, top-down. When `touched` is
+// set, every write marks its 32-pixel chunks there (touchedWords 64-bit words per row).
 struct PixelTarget {
     uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
     int stride = 0;
+    uint64_t* touched = nullptr;
+    int touchedWords = 0;
 };
+
+// Marks pixels x0..x1-1 of row y as written.
+inline void markTouched(const PixelTarget& target, int y, int x0, int x1) {
+    if (!target.touched || x1 <= x0) return;
+    uint64_t* words = target.touched + static_cast<size_t>(y) * target.touchedWords;
+    for (int chunk = x0 / kTouchedChunk; chunk <= (x1 - 1) / kTouchedChunk; ++chunk)
+        words[chunk >> 6] |= uint64_t(1) << (chunk & 63);
+}
 
 // An integer pixel rectangle, x1 and y1 exclusive.
 struct PixelBox {

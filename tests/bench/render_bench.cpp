@@ -63,10 +63,10 @@ int wmain(int argc, wchar_t** argv) {
             renderFrame(renderer, model, config);
             renderer.trace = nullptr;
             std::printf("per frame: %zu texts, %zu rectangles, %zu polygons, %zu lines, %zu paths, %zu digits, "
-                        "%zu marquees; %zu cached text images\n",
+                        "%zu marquees; %zu cached texts\n",
                         trace.count(TraceKind::Text), trace.count(TraceKind::Rect), trace.count(TraceKind::Polygon),
                         trace.count(TraceKind::Line), trace.count(TraceKind::Path), trace.count(TraceKind::Digit),
-                        trace.count(TraceKind::Marquee), renderer.canvas.textImages.size());
+                        trace.count(TraceKind::Marquee), renderer.canvas.texts.size());
         }
         std::vector<double> same, live;
         for (int i = 0; i < frames; ++i) {
@@ -99,8 +99,9 @@ int wmain(int argc, wchar_t** argv) {
             const std::vector<PixelBox> boxes = haloRectangles(renderer.grid, model.board);
             for (int i = 0; i < 50; ++i) {
                 Clock::time_point start = Clock::now();
-                applyBackdropHalo(PixelTarget{copy.data(), renderer.surfaceWidth(), renderer.surfaceHeight(),
-                                              renderer.surfaceWidth()},
+                PixelTarget frame = renderer.canvas.target;
+                frame.pixels = copy.data();
+                applyBackdropHalo(frame,
                                   boxes, haloRadius(renderer.surfaceTileWidth), renderer.haloScratch);
                 halo.push_back(millisecondsSince(start));
                 start = Clock::now();
