@@ -160,10 +160,11 @@ void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangle
             const int x0 = std::max(b.x0, first * kTouchedChunk), x1 = std::min(b.x1, (last + 1) * kTouchedChunk);
             const int n = x1 - x0;
             // alpha[i] is the pixel at x0 - r + i, 0 outside the frame.
-            for (int i = 0; i < n + 2 * r; ++i) {
-                const int x = x0 - r + i;
-                alpha[i] = x >= 0 && x < w ? static_cast<uint8_t>(row[x] >> 24) : 0;
-            }
+            const int from = std::max(0, x0 - r), to = std::min(w, x1 + r);
+            uint8_t* a = alpha - (x0 - r);
+            for (int x = x0 - r; x < from; ++x) a[x] = 0;
+            for (int x = from; x < to; ++x) a[x] = static_cast<uint8_t>(row[x] >> 24);
+            for (int x = to; x < x1 + r; ++x) a[x] = 0;
             windowSums(alpha, out + (x0 - b.x0), n, window);
         });
     };

@@ -7,7 +7,7 @@
 
 namespace hud {
 
-constexpr int kTouchedChunk = 32;  // pixels per bit of the touched map
+constexpr int kTouchedChunk = 16;  // pixels per bit of the touched map
 
 // A view of premultiplied pixels; rows are `stride` pixels apart, top-down. When `touched` is
 // set, every write marks its 32-pixel chunks there (touchedWords 64-bit words per row).
