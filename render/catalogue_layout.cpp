@@ -77,7 +77,10 @@ double chartFraction(double value, const ChartRange& range) {
 
 int barTopCell(double fraction) { return static_cast<int>(std::floor(10 * fraction)); }
 
-bool gaugeSegmentLit(int segment, double lastValue) { return !(0.28 * lastValue <= segment); }
+bool gaugeSegmentLit(int segment, double lastValue) {
+    // 28 / 100 rather than 0.28: 50 % must give exactly 14.
+    return !(lastValue * 28 / 100 <= segment);
+}
 
 std::vector<size_t> listRowEntries(size_t count, size_t selected, bool countdown) {
     std::vector<size_t> rows;

@@ -364,7 +364,17 @@ void Painter::drawText(const std::wstring& text, float x, float centreY, float w
     if (drawTextMeasures(text, fit, lang) && font.font) {
         const float measured = c.measure(text, font, false);
         if (measured > width) {
-            FontHandle smaller = c.font(font.family, shrunkTextSize(size, width, measured));
+            const float floor = size * kMinimumTextShrink;
+            float shrunk = shrunkTextSize(size, width, measured);
+            FontHandle smaller = c.font(font.family, shrunk);
+            // Hinting does not scale linearly: a text shrunk to the exact width can still be a
+            // little too wide, and trimming would then cut a digit off a number.
+            while (smaller.font && shrunk > floor && c.measure(text, smaller, false) > width) {
+                shrunk = std::max(floor, shrunk * 0.97f);
+                FontHandle next = c.font(font.family, shrunk);
+                if (!next.font) break;
+                smaller = next;
+            }
             if (smaller.font) drawn = smaller;
         }
     }

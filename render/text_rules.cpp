@@ -32,7 +32,7 @@ bool drawTextMeasures(std::wstring_view text, bool fit, int language) {
 
 float shrunkTextSize(float size, float width, float measuredWidth) {
     if (!(measuredWidth > width) || !(measuredWidth > 0)) return size;
-    return size * std::max(0.78f, width / measuredWidth);
+    return size * std::max(kMinimumTextShrink, width / measuredWidth);
 }
 
 std::wstring upperCased(std::wstring text) {

@@ -25,6 +25,7 @@ const wchar_t* drawTextFamily(std::wstring_view text, const wchar_t* family, int
 const wchar_t* marqueeFamily(std::wstring_view text, int language);
 // Whether drawText measures the text to shrink it.
 bool drawTextMeasures(std::wstring_view text, bool fit, int language);
+constexpr float kMinimumTextShrink = 0.78f;
 // The size a measured text is drawn at: shrunk to the width, never below 0.78 of the size.
 float shrunkTextSize(float size, float width, float measuredWidth);
 // Upper-cased with the system's rules (CharUpperBuffW), so é, ä and ñ change too.
