@@ -49,7 +49,7 @@ void Config::setAllReadings(bool on) {
     instruments.reset();
     if (on)
         for (Metric m = kFirstCatalogueMetric; m <= kLastCatalogueMetric; ++m) instruments.set(m);
-    graph = meter = launches = nowPlaying = publicIp = true;
+    graph = meter = launches = nowPlaying = publicIp = on;
 }
 
 void Config::applyModeFilter() {

@@ -23,39 +23,6 @@ int wholeDegrees(double degrees) {
     return static_cast<int>(((rounded % 360) + 360) % 360);
 }
 
-void addVesselRows(const Model& model, Panel& panel, const Config& config, uint64_t tickMs) {
-    const MarineTrafficState& marine = model.marine;
-    if (marine.statusText(tickMs)) return;
-    const std::vector<Vessel>& list = marine.hideStationary ? marine.moving : marine.recent;
-    if (marine.current >= list.size()) return;
-    const Vessel& vessel = list[marine.current];
-    if (vessel.speedKn >= 0) addDetailRow(panel, config, L"SPEED", formatWide(L"%.1f", vessel.speedKn), L"KT");
-    if (vessel.courseDeg >= 0)
-        addDetailRow(panel, config, L"COURSE", formatWide(L"%03d", wholeDegrees(vessel.courseDeg)), L"\u00B0");
-    else if (vessel.headingDeg >= 0)
-        addDetailRow(panel, config, L"HEADING", formatWide(L"%03d", wholeDegrees(vessel.headingDeg)), L"\u00B0");
-    if (vessel.lengthM > 0) addDetailRow(panel, config, L"LENGTH", formatWide(L"%d", vessel.lengthM), L"m");
-    if (const wchar_t* type = shipTypeName(vessel.shipType))
-        addDetailRow(panel, config, L"VESSEL TYPE", translate(config, type), L"");
-    else if (vessel.shipType != 0)
-        addDetailRow(panel, config, L"AIS TYPE", formatWide(L"%d", vessel.shipType), L"");
-}
-
-void addAircraftRows(const Model& model, Panel& panel, const Config& config, uint64_t tickMs) {
-    const FlightGridState& flights = model.flights;
-    if (flights.statusText(tickMs) || flights.current >= flights.aircraft.size()) return;
-    const Aircraft& aircraft = flights.aircraft[flights.current];
-    if (aircraft.altitudeFt) addDetailRow(panel, config, L"ALTITUDE", formatWide(L"%d", *aircraft.altitudeFt), L"FT");
-    if (aircraft.groundSpeedKt)
-        addDetailRow(panel, config, L"GND SPEED", formatWide(L"%d", *aircraft.groundSpeedKt), L"KT");
-    if (aircraft.verticalRateFpm) {
-        const int rate = *aircraft.verticalRateFpm;
-        addDetailRow(panel, config, L"VERT SPEED", formatWide(rate > 0 ? L"+%d" : L"%d", rate), L"FPM");
-    }
-    if (aircraft.trackDeg >= 0)
-        addDetailRow(panel, config, L"TRACK", formatWide(L"%03d", wholeDegrees(aircraft.trackDeg)), L"\u00B0");
-}
-
 void addLinkRows(const Model& model, const Instrument& instrument, Panel& panel, const Config& config) {
     panel.sideReadings.clear();
     const int index = instrument.rotationIndex(model.now);
@@ -135,6 +102,31 @@ void addCatalogueRows(const Model& model, const Instrument& instrument, Panel& p
 
 }  // namespace
 
+void addVesselDetails(Panel& panel, const Config& config, const Vessel& vessel) {
+    if (vessel.speedKn >= 0) addDetailRow(panel, config, L"SPEED", formatWide(L"%.1f", vessel.speedKn), L"KT");
+    if (vessel.courseDeg >= 0)
+        addDetailRow(panel, config, L"COURSE", formatWide(L"%03d", wholeDegrees(vessel.courseDeg)), L"\u00B0");
+    else if (vessel.headingDeg >= 0)
+        addDetailRow(panel, config, L"HEADING", formatWide(L"%03d", wholeDegrees(vessel.headingDeg)), L"\u00B0");
+    if (vessel.lengthM > 0) addDetailRow(panel, config, L"LENGTH", formatWide(L"%d", vessel.lengthM), L"m");
+    if (const wchar_t* type = shipTypeName(vessel.shipType))
+        addDetailRow(panel, config, L"VESSEL TYPE", translate(config, type), L"");
+    else if (vessel.shipType != 0)
+        addDetailRow(panel, config, L"AIS TYPE", formatWide(L"%d", vessel.shipType), L"");
+}
+
+void addAircraftDetails(Panel& panel, const Config& config, const Aircraft& aircraft) {
+    if (aircraft.altitudeFt) addDetailRow(panel, config, L"ALTITUDE", formatWide(L"%d", *aircraft.altitudeFt), L"FT");
+    if (aircraft.groundSpeedKt)
+        addDetailRow(panel, config, L"GND SPEED", formatWide(L"%d", *aircraft.groundSpeedKt), L"KT");
+    if (aircraft.verticalRateFpm) {
+        const int rate = *aircraft.verticalRateFpm;
+        addDetailRow(panel, config, L"VERT SPEED", formatWide(rate > 0 ? L"+%d" : L"%d", rate), L"FPM");
+    }
+    if (aircraft.trackDeg >= 0)
+        addDetailRow(panel, config, L"TRACK", formatWide(L"%03d", wholeDegrees(aircraft.trackDeg)), L"\u00B0");
+}
+
 void addDetailRow(Panel& panel, const Config& config, const wchar_t* label, const std::wstring& value,
                   const std::wstring& unit) {
     panel.detailRows.push_back(ReadingRow{translate(config, label), value, unit});
@@ -169,10 +161,16 @@ void addItemDetails(const Model& model, Panel& panel, const Config& config, uint
     const Metric m = panel.main;
     if (m == kMarineTraffic || m == kFlightGrid) {
         const size_t before = panel.detailRows.size();
-        if (m == kMarineTraffic)
-            addVesselRows(model, panel, config, tickMs);
-        else
-            addAircraftRows(model, panel, config, tickMs);
+        if (m == kMarineTraffic) {
+            const MarineTrafficState& marine = model.marine;
+            const std::vector<Vessel>& list = marine.hideStationary ? marine.moving : marine.recent;
+            if (marine.statusText(tickMs).empty() && marine.current < list.size())
+                addVesselDetails(panel, config, list[marine.current]);
+        } else {
+            const FlightGridState& flights = model.flights;
+            if (flights.statusText(tickMs).empty() && flights.current < flights.aircraft.size())
+                addAircraftDetails(panel, config, flights.aircraft[flights.current]);
+        }
         if (panel.detailRows.size() != before) panel.sideReadings.clear();
         return;
     }
@@ -208,7 +206,7 @@ void addForecastRows(const Model& model, Panel& panel, const Config& config, boo
 
 void addSatelliteRows(const Model& model, Panel& panel, const Config& config) {
     const SatelliteGridState& satellites = model.satellites;
-    if (satellites.statusText(model.now)) return;
+    if (!satellites.statusText(model.now).empty()) return;
     const std::vector<SkyEntry>& entries = satellites.sky.entries;
     for (size_t i = 0; i < entries.size() && panel.detailRows.size() <= 2; ++i) {
         if (i == satellites.highlightIndex) continue;

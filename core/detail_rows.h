@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/panel_types.h"
+#include "feeds/traffic_types.h"
 
 namespace hud {
 
@@ -17,6 +18,11 @@ void addRateDetail(Panel& panel, const Model& model, const Config& config, Metri
                    double value);
 // An amount in GiB, shown in TiB from 1024 GiB.
 void addSizeDetail(Panel& panel, const Config& config, const wchar_t* label, double gib);
+
+// Rows of one vessel (speed, course or heading, length, type) and of one aircraft (altitude,
+// ground speed, vertical speed, track).
+void addVesselDetails(Panel& panel, const Config& config, const Vessel& vessel);
+void addAircraftDetails(Panel& panel, const Config& config, const Aircraft& aircraft);
 
 // Rows describing the item the panel's main reading shows now: the highlighted aircraft or
 // vessel, the rotated entry, restriction or Deep Space Network link. The traffic states'

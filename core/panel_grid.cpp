@@ -1,6 +1,7 @@
 #include "core/panel_grid.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/config.h"
 #include "core/model.h"
@@ -98,13 +99,11 @@ PanelGrid computeGrid(const MonitorEntry& monitor, const Config& config) {
     PanelGrid grid;
     const int32_t w = monitor.workArea.width();
     const int32_t h = monitor.workArea.height();
-    const int32_t scaled = mulDiv(config.scale * kDesignTileWidth, monitor.dpi, 9600);
+    const int64_t scaleUnits = static_cast<int64_t>(config.scale) * kDesignTileWidth;
+    const int32_t scaled =
+        scaleUnits > INT32_MAX ? -1 : mulDiv(static_cast<int32_t>(scaleUnits), monitor.dpi, 9600);
     grid.tileWidth = std::min({scaled, w, h});
-    if (grid.tileWidth <= 0) {
-        grid = PanelGrid{};
-        grid.tileWidth = 0;
-        return grid;
-    }
+    if (grid.tileWidth <= 0) return PanelGrid{};  // an empty work area: the renderer refuses it
     grid.columns = std::min({w / grid.tileWidth, 10, std::max(config.columns, 1)});
     int n = std::clamp(config.rows, 1, 10);
     for (; n > 1; --n) {

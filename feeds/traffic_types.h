@@ -68,8 +68,10 @@ struct FlightGridState {
     MinStdRandom rng;
 
     void setPlace(const Place& newPlace);
-    // English status key (null when the list is shown) at tick `nowMs`.
-    const wchar_t* statusText(uint64_t nowMs) const;
+    bool isFetchDue(uint64_t nowMs, bool visible) const;
+    // The status line; empty when there is none.
+    std::wstring statusText(uint64_t nowMs) const;
+    void apply(AircraftFeed feed, const Place& fetchedPlace, uint64_t nowMs);
     // Moves the highlight to another aircraft when due; `force` only restarts the dwell.
     void rotate(uint64_t nowMs, bool force);
 };
@@ -89,13 +91,17 @@ struct MarineTrafficState {
     uint64_t current = 0;
 
     void setPlace(const Place& newPlace, bool hideStationaryVessels);
-    // English status key (null when the list is shown) at tick `nowMs`.
-    const wchar_t* statusText(uint64_t nowMs) const;
+    bool isFetchDue(uint64_t nowMs, bool visible) const;
+    std::wstring statusText(uint64_t nowMs) const;
+    void apply(MarineFeed feed, const Place& fetchedPlace, uint64_t nowMs);
     // Moves the highlight to the next vessel when due; `force` only restarts the dwell.
     void rotate(uint64_t nowMs, bool force);
 };
 
 // Upper-case English word of an AIS ship type; null when the type has none.
 const wchar_t* shipTypeName(int aisShipType);
+
+AircraftFeed fetchAircraft(Place place);
+MarineFeed fetchMarineTraffic(Place place);
 
 }  // namespace hud

@@ -9,6 +9,7 @@
 
 #include "core/metric.h"
 #include "core/panel_types.h"
+#include "render/basemap.h"
 #include "render/canvas.h"
 
 namespace hud {
@@ -16,7 +17,6 @@ namespace hud {
 struct Model;
 struct Config;
 struct DrawTrace;
-struct BasemapCache;
 
 // What one tile or strip cell showed in the last frame.
 struct TileStamp {
@@ -41,10 +41,10 @@ struct MarqueeStrip {
 };
 
 struct Renderer {
-    std::shared_ptr<BasemapCache> aircraftMap;
-    std::shared_ptr<BasemapCache> satelliteMap;
-    std::shared_ptr<BasemapCache> vesselMap;
-    std::map<Metric, std::shared_ptr<BasemapCache>> scopeMaps;
+    BasemapCache aircraftMap;
+    BasemapCache satelliteMap;
+    BasemapCache vesselMap;
+    std::map<Metric, BasemapCache> scopeMaps;  // nearby scopes and the space-station view
     std::vector<TileStamp> tileStamps;
     std::vector<TileStamp> stripStamps;
     std::vector<MarqueeStrip> marquees;

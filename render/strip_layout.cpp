@@ -75,21 +75,6 @@ std::wstring clockCaption(const std::wstring& caption, bool firstCell, bool held
 
 namespace interim {
 
-void pickRotatingSensors(std::vector<SensorReading>& out, const std::vector<SensorReading>& list, size_t k,
-                         uint64_t rotation) {
-    if (k == 0 || list.empty()) return;
-    const size_t m = std::min(k - 1, list.size() - 1);
-    out.insert(out.end(), list.begin(), list.begin() + static_cast<std::ptrdiff_t>(m));
-    out.push_back(list[m + rotation % (list.size() - m)]);
-}
-
-std::vector<SensorReading> pickSensorsForDisplay(const SensorLists& lists, uint64_t rotation) {
-    std::vector<SensorReading> out;
-    pickRotatingSensors(out, lists.temperatures, lists.fans.empty() ? 3 : 2, rotation);
-    pickRotatingSensors(out, lists.fans, 3 - out.size(), rotation);
-    return out;
-}
-
 std::wstring formatClockDuration(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0 || seconds > 604800) return L"";
     const int s = static_cast<int>(seconds);

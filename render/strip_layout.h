@@ -53,13 +53,9 @@ std::wstring clockTimeText(const SYSTEMTIME& time, bool utc);
 // A caption as the clock cell shows it: upper-cased, with the hold mark on the first cell.
 std::wstring clockCaption(const std::wstring& caption, bool firstCell, bool held);
 
-// Stand-ins for the sensor sampler's and the media session's own helpers until those land
-// (same rules); kept apart by namespace so the real ones replace them without a clash.
+// Stand-in for the media session's own helper until it lands (same rule); kept apart by
+// namespace so the real one replaces it without a clash.
 namespace interim {
-// At most three sensors for the strip: the first of each group stay, the last place rotates.
-std::vector<SensorReading> pickSensorsForDisplay(const SensorLists& lists, uint64_t rotation);
-void pickRotatingSensors(std::vector<SensorReading>& out, const std::vector<SensorReading>& list, size_t k,
-                         uint64_t rotation);
 // "mm:ss" below an hour, "h:mm:ss" up to a week, empty otherwise.
 std::wstring formatClockDuration(double seconds);
 }  // namespace interim

@@ -7,6 +7,7 @@
 #include "core/translation.h"
 #include "render/painter.h"
 #include "render/strip_layout.h"
+#include "telemetry/sensor_display.h"
 
 namespace hud {
 
@@ -40,7 +41,7 @@ void drawFan(const Painter& p) {
 void Painter::drawSensorStrip() const {
     if (!panel || !model) return;
     const std::vector<SensorReading> sensors =
-        interim::pickSensorsForDisplay(model->snapshot.sensors, model->sensorRotation);
+        pickSensorsForDisplay(model->snapshot.sensors, model->sensorRotation);
     if (sensors.empty()) return;
     PainterState saved(*this);
     if (panel->stripOnTop) translate(0, -221);

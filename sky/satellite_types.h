@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/place.h"
@@ -26,12 +27,13 @@ struct SatelliteGridState {
     uint64_t nextHighlightMs = 0;  // tick ms; 0 = not started
     uint64_t highlightIndex = 0;
 
-    // Starts over with an empty sky when the place or the filters change.
+    // Starts over when the place or the filters differ from the current sky's.
     void reset(const Place& place, bool hideStarlink, bool hideNorad);
+    void merge(SatelliteSky computed, uint64_t nowMs);
     // Moves the highlight on every 3 s of tick time.
     void advanceHighlight(uint64_t tickMs);
-    // English status key (null when the sky is shown) at wall-clock `now`.
-    const wchar_t* statusText(uint64_t nowSeconds1601) const;
+    // The status line; empty when there is none.
+    std::wstring statusText(uint64_t now) const;
 };
 
 }  // namespace hud

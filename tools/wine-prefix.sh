@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# Creates the dedicated Wine prefix once: Windows 10, no Mono/Gecko prompts, and
-# font replacements so the families the renderer asks for resolve to DejaVu and Noto CJK.
+# Creates the dedicated Wine prefix once: Windows 10, no Mono/Gecko prompts, and font
+# replacements so the families the renderer asks for resolve to DejaVu and Noto CJK.
+# The prefix is marked ready only when the font replacements are in its registry.
 set -euo pipefail
 PREFIX="$1"
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-[ -f "$PREFIX/.vantorel-ready" ] && exit 0
+[ -f "$PREFIX/.vantorel-ready-2" ] && exit 0
 export WINEPREFIX="$PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 mkdir -p "$PREFIX"
-echo "Creating Wine prefix in $PREFIX"
-wineboot -i >/dev/null 2>&1 || true
-wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1 || true
-wine regedit /S "$(winepath -w "$ROOT/tools/wine-fonts.reg" 2>/dev/null)" >/dev/null 2>&1
-wineserver -w
-touch "$PREFIX/.vantorel-ready"
+echo "Preparing Wine prefix in $PREFIX"
+if [ ! -f "$PREFIX/system.reg" ]; then
+  wineboot -i </dev/null >/dev/null 2>&1 || true
+  wineserver -w
+fi
+fonts_ready() {
+  wine reg query 'HKCU\Software\Wine\Fonts\Replacements' /v 'Segoe UI' </dev/null 2>/dev/null | grep -q 'DejaVu Sans'
+}
+for attempt in 1 2 3; do
+  wine winecfg /v win10 </dev/null >/dev/null 2>&1 || true
+  wine regedit /S "$(winepath -w "$ROOT/tools/wine-fonts.reg" 2>/dev/null)" </dev/null >/dev/null 2>&1 || true
+  wineserver -w
+  if fonts_ready; then
+    touch "$PREFIX/.vantorel-ready-2"
+    exit 0
+  fi
+  sleep 1
+done
+echo "Could not write the font replacements into $PREFIX" >&2
+exit 1

@@ -184,18 +184,9 @@ TEST(StripLayout, ClockTexts) {
 
 TEST(StripLayout, SensorsAndMediaTimes) {
     SensorLists lists;
-    for (int i = 0; i < 5; ++i) lists.temperatures.push_back({L"T" + std::to_wstring(i), 40 + i, 0, 90});
-    std::vector<SensorReading> picked = interim::pickSensorsForDisplay(lists, 7);
-    ASSERT_EQ(picked.size(), 3u);
-    EXPECT_EQ(picked[2].label, L"T3");  // 2 + 7 mod 3
+    lists.temperatures.push_back({L"T0", 40, 0, 90});
     lists.fans.push_back({L"F0", 1200, 1, 0});
     lists.fans.push_back({L"F1", 40, 2, 0});
-    picked = interim::pickSensorsForDisplay(lists, 1);
-    ASSERT_EQ(picked.size(), 3u);
-    EXPECT_EQ(picked[0].label, L"T0");
-    EXPECT_EQ(picked[1].label, L"T2");
-    EXPECT_EQ(picked[2].label, L"F1");
-    EXPECT_TRUE(interim::pickSensorsForDisplay({}, 3).empty());
     EXPECT_STREQ(sensorUnit(lists.fans[0], false), L"RPM");
     EXPECT_STREQ(sensorUnit(lists.fans[1], false), L"%");
     EXPECT_STREQ(sensorUnit(lists.temperatures[0], true), L"°F");

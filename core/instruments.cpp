@@ -1,0 +1,245 @@
+#include "core/instruments.h"
+
+#include <exception>
+#include <utility>
+
+#include "core/chimes.h"
+#include "core/instruments_internal.h"
+#include "sky/jovian_view.h"
+#include "sky/satellite_passes.h"
+#include "sky/time_and_place.h"
+
+namespace hud {
+namespace {
+
+constexpr size_t kEventLogLimit = 36;
+
+InstrumentMap runLocalTask(LocalTaskRequest request) {
+    return collectLocalInstruments(*request.instruments->localState, std::move(request.config), request.now,
+                                   request.focusHint);
+}
+
+bool anyEnabledIn(const Config& config, bool (*inGroup)(FetchGroup)) {
+    for (const MetricInfo& info : kMetricCatalogue)
+        if (inGroup(info.group) && config.isEnabled(info.id)) return true;
+    return false;
+}
+
+bool isClockGroup(FetchGroup group) { return group == 85; }
+
+}  // namespace
+
+int readingSettingsWord(const Config& config) {
+    return config.radioModes + 32 * config.radioBands + 512 * (config.fahrenheit ? 1 : 0);
+}
+
+bool groupNeedsPlace(FetchGroup group) {
+    switch (group) {
+        case 26: case 31: case 47: case 51: case 52: case 53: case 70: case 72: case 74: return false;
+        default: return true;
+    }
+}
+
+Instruments::Instruments() : Instruments(createLocalProbeState()) {}
+
+Instruments::Instruments(LocalProbeHandle state)
+    : launchFetch([](FetchRequest request) { return std::async(std::launch::async, fetchGroup, std::move(request)); }),
+      launchLocalTask(
+          [](LocalTaskRequest request) { return std::async(std::launch::async, runLocalTask, std::move(request)); }),
+      chimePlayer(playChimeSound),
+      localState(std::move(state)) {}
+
+void Instruments::update(Model& model, const Config& config, ReadingStatusBoard* statusBoard, uint64_t tickMs,
+                         const std::wstring& satelliteCachePath) {
+    const Seconds1601 now = nowSeconds();
+
+    if (lastNow == 0) logEvent(L"HUD", L"ONLINE", now);
+    lastNow = now;
+
+    if (config.useUtc != lastUseUtc) {
+        lastUseUtc = config.useUtc;
+        lastClockSecond = 0;
+        for (const auto& [metric, reading] : model.instruments) {
+            const MetricInfo* info = findMetricInfo(metric);
+            if (info && !reading.failed && reading.dataTime != 0)
+                status[metric] = statusLine(config, reading.dataTime, now, *info);
+        }
+    }
+
+    applyPlaceAndSettings(model, config, now);
+
+    if (tickMs >= focusEnd || !config.isEnabled(focus)) focus = kNoMetric;
+
+    for (const MetricInfo& info : kMetricCatalogue)
+        if (config.isEnabled(info.id) && status[info.id].empty() && !model.instruments.count(info.id))
+            nextDue[info.group] = 0;
+
+    collectFetches(model, config, now, tickMs);
+    updateJunoView(model, config, now);
+    mergeLocalResults(model, config, now, tickMs);
+    if (now != lastClockSecond) runClockSecond(model, config, now, tickMs);
+    updateSpaceStations(model, config, now);
+    updateEventHistory(model, config);
+    pruneReadings(model, config, now);
+    logStationPass(model, config, now, tickMs);
+    fillSlots(model, config, now, satelliteCachePath);
+    showFocusPlaceholder(model, config);
+
+    if (statusBoard)
+        for (Metric metric = kFirstCatalogueMetric; metric <= kLastCatalogueMetric; ++metric)
+            statusBoard->set(metric, status[metric]);
+}
+
+void Instruments::applyPlaceAndSettings(Model& model, const Config& config, Seconds1601 now) {
+    const int word = readingSettingsWord(config);
+    // An invalid configured place counts as no place at all: it matches "no place yet" and
+    // never starts a reset of its own.
+    const bool placeValid = config.place.valid();
+    const bool samePlace = placeValid ? lastPlace.valid() && lastPlace.latitude == config.place.latitude &&
+                                            lastPlace.longitude == config.place.longitude
+                                      : !lastPlace.valid();
+    if (samePlace) {
+        if (word == settingsWord) return;
+        ++generation;
+        const bool unitChanged = word / 512 != settingsWord / 512;
+        for (Metric metric : {23u, 39u, 81u, 84u, 83u}) {
+            if (metric != 23 && !unitChanged) continue;
+            model.instruments.erase(metric);
+            nextDue[findMetricInfo(metric)->group] = 0;
+        }
+        settingsWord = word;
+        return;
+    }
+    ++generation;
+    lastPlace = placeValid ? config.place : Place{};
+    settingsWord = word;
+    for (Metric metric = kFirstCatalogueMetric; metric <= kLastCatalogueMetric; ++metric) {
+        if (metric == 53 || metric == 54) continue;
+        model.instruments.erase(metric);
+        staleAt[metric] = 0;
+        nextDue[metric] = 0;
+        status[metric].clear();
+    }
+    lastClockSecond = 0;
+    if (placeValid) logEvent(L"LOCATION", config.place.name, now);
+}
+
+void Instruments::collectFetches(Model& model, const Config& config, Seconds1601 now, uint64_t tickMs) {
+    for (FetchSlot& slot : slots) {
+        if (!isReady(slot.task)) continue;
+        InstrumentMap result = takeResult(slot.task);
+        if (slot.generation == generation || slot.group == 53 || slot.group == 54)
+            mergeGroup(model, config, std::move(result), slot.group, now, tickMs);
+        else
+            nextDue[slot.group] = 0;
+    }
+}
+
+void Instruments::updateJunoView(Model& model, const Config& config, Seconds1601 now) {
+    if (!config.isEnabled(54) || !config.place.valid()) return;
+    Instrument& reading = model.instruments[54];
+    const JovianView* view = reading.jovian.get();
+    const bool current = view && now >= reading.dataTime && now < reading.dataTime + 60 &&
+                         view->latitude == config.place.latitude && view->longitude == config.place.longitude;
+    if (!current) updateJovianView(reading, config.place, now);
+    if (!reading.jovian) {
+        model.instruments.erase(54);
+        return;
+    }
+    if (!reading.jovian->junoFound) status[54] = translateToString(config, L"Moons only");
+}
+
+void Instruments::runClockSecond(Model& model, const Config& config, Seconds1601 now, uint64_t tickMs) {
+    lastClockSecond = now;
+    if (anyEnabledIn(config, isClockGroup)) {
+        InstrumentMap readings;
+        updateTimeAndPlace(readings, config, now);
+        mergeGroup(model, config, std::move(readings), 85, now, tickMs);
+    }
+    if (!anyEnabledIn(config, isLocalSource) || localTask.valid() || !localState || !launchLocalTask) return;
+    LocalTaskRequest request{this, config, now, localFocusHint(model)};
+    try {
+        localTask = launchLocalTask(std::move(request));
+    } catch (const std::exception&) {
+        // No thread could be started: try again next second.
+    }
+}
+
+Metric Instruments::localFocusHint(const Model& model) const {
+    const PanelBoard& board = model.board;
+    bool spectrum = board.isShown(65) || focus == 65;
+    if (!spectrum && board.tiles.empty() && model.stripReading == 65 && model.launchText.key.empty() &&
+        !model.nowPlayingStrip && !model.sensorStrip && !model.adapterStrip)
+        spectrum = true;
+    for (const Panel& strip : board.strips)
+        if (strip.catalogueStrip == 65) spectrum = true;
+    return spectrum ? 65 : board.panel.main;
+}
+
+void Instruments::updateSpaceStations(Model& model, const Config& config, Seconds1601 now) {
+    if (!config.isEnabled(55)) return;
+    auto found = model.instruments.find(55);
+    if (found != model.instruments.end() && found->second.dataTime == now) return;
+    Instrument view = buildStationView(model.satellites, now);
+    if (view.station) {
+        if (view.dataTime == 0) view.dataTime = now;
+        model.instruments[55] = std::move(view);
+        staleAt[55] = now + 2;
+        status[55] = formatClock(config, now) + L"  CelesTrak / SGP4";
+        return;
+    }
+    model.instruments.erase(55);
+    const SatelliteGridState& state = model.satellites;
+    status[55] = state.sky.computedAt || state.nextRefresh ? translateToString(config, L"Orbits unavailable")
+                                                           : translateToString(config, L"Updating orbits\u2026");
+}
+
+void Instruments::updateEventHistory(Model& model, const Config& config) {
+    if (!config.isEnabled(94)) return;
+    Instrument& history = model.instruments[94];
+    history.layout = kList;
+    history.entries = eventLog;
+    history.source = config.timeLabel();
+    history.caption = L"SESSION";
+    history.dataTime = eventLog.empty() ? 0 : eventLog.front().time;
+}
+
+void Instruments::showFocusPlaceholder(Model& model, const Config& config) {
+    const MetricInfo* info = findMetricInfo(focus);
+    if (!info) return;
+    auto found = model.instruments.find(focus);
+    if (found != model.instruments.end() && !found->second.failed) return;
+    Instrument& placeholder = model.instruments[focus];
+    placeholder.failed = true;
+    placeholder.value = status[focus].empty() ? translateToString(config, L"Updating\u2026") : status[focus];
+    placeholder.source = catalogueSourceLabel(*info);
+    placeholder.caption = L"\u2014";
+}
+
+void Instruments::logEvent(const std::wstring& title, const std::wstring& text, Seconds1601 time,
+                           Seconds1601 eventTime) {
+    ReadingEntry entry;
+    entry.title = title;
+    entry.subtitle = text;
+    entry.time = time;
+    entry.eventTime = eventTime;
+    entry.showDate = eventTime != 0;
+    eventLog.insert(eventLog.begin(), std::move(entry));
+    if (eventLog.size() > kEventLogLimit) eventLog.pop_back();
+}
+
+void Instruments::focusReading(Model& model, Metric metric, uint64_t tickMs) {
+    focus = metric;
+    focusEnd = tickMs + 30000;
+    holdBoardFocus(model.board, metric, tickMs + 30000);
+}
+
+void Instruments::playChime(int kind) {
+    if (chimePlayer) chimePlayer(kind);
+}
+
+bool Instruments::mayAutoFocus(const Model& model, const Config& config) const {
+    return config.eventPriority && !model.board.hold && !isCatalogue(focus);
+}
+
+}  // namespace hud

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "core/instrument.h"
+
+namespace hud {
+
+// The Deep Space Network reading (53) from the network's XML status document; an empty
+// Instrument when the document is unusable.
+Instrument parseDsnXml(std::string_view body, uint64_t now);
+
+// Carries each link's recent power values from the previous reading into the fresh one.
+void carryDsnPowerHistory(Instrument& fresh, const Instrument& previous);
+
+}  // namespace hud

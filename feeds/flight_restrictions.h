@@ -1,0 +1,15 @@
+#pragma once
+#include "core/clock.h"
+#include "core/instrument.h"
+#include "core/place.h"
+#include "feeds/fetch_function.h"
+
+namespace hud {
+
+// The flight-restrictions reading (104) for the place.
+Instrument fetchFlightRestrictions(const Place& place, Seconds1601 now, FetchFunction fetch);
+
+// Drops the restrictions that have ended; returns the map range in miles.
+double pruneRestrictions(Instrument& reading, Seconds1601 now);
+
+}  // namespace hud

@@ -1,0 +1,11 @@
+#pragma once
+#include "core/clock.h"
+#include "core/instrument.h"
+#include "core/place.h"
+
+namespace hud {
+
+// Reading 56: the sky above the place; an empty Instrument for an invalid place.
+Instrument buildStarChart(const Place& place, Seconds1601 now);
+
+}  // namespace hud

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "sky/jovian_view.h"
+#include "tests/core/scheduler_fixture.h"
+
+namespace hud::test {
+namespace {
+
+struct SlotCase {
+    const char* name;
+    std::vector<Metric> enabled;
+    Metric focus = kNoMetric;
+    Metric onBoard = kNoMetric;
+    bool skyComputed = false;
+    bool invalidPlace = false;
+    std::vector<FetchGroup> expected;
+};
+
+const SlotCase kSlotCases[] = {
+    // Sky 7 beats the hazard groups' 6, which beat a first fetch's 4.
+    {"fresh start", {26, 32, 44, 53}, kNoMetric, kNoMetric, false, false, {44, 32}},
+    {"focused reading first", {26, 32, 44, 53}, 53, kNoMetric, false, false, {53, 44}},
+    {"reading on the board", {26, 32, 44, 53}, kNoMetric, 26, false, false, {26, 44}},
+    {"two readings of one group take one slot", {44, 45, 26}, kNoMetric, kNoMetric, false, false, {44, 26}},
+    {"ties go to the lower id", {72, 26}, kNoMetric, kNoMetric, false, false, {26, 72}},
+    // Asteroids run; Voyager is the best next choice and blocks the free slot.
+    {"mutually exclusive groups", {47, 52, 72}, kNoMetric, kNoMetric, false, false, {47}},
+    {"exclusive group after another", {26, 54, 52}, kNoMetric, kNoMetric, false, false, {26, 52}},
+    {"satellites wait for the first sky", {30, 43}, kNoMetric, kNoMetric, false, false, {}},
+    {"satellites after the first sky", {30, 43, 72}, kNoMetric, kNoMetric, true, false, {43, 72}},
+    {"computed and local groups take no slot", {55, 57, 61, 85, 94}, kNoMetric, kNoMetric, false, false, {}},
+    {"no place: place-bound groups wait", {32, 44, 53, 74}, kNoMetric, kNoMetric, false, true, {53, 74}},
+};
+
+void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.name; }
+
+class SlotOrder : public SchedulerTest, public ::testing::WithParamInterface<SlotCase> {};
+
+TEST_P(SlotOrder, FillsFreeSlotsByScore) {
+    const SlotCase& c = GetParam();
+    for (Metric metric : c.enabled) config.instruments.set(metric);
+    if (c.invalidPlace) config.place.latitude = 95;
+    if (c.skyComputed) model.satellites.sky.computedAt = now() - 10;
+    model.board.panel.main = c.onBoard;
+    if (c.focus != kNoMetric) instruments.focusReading(model, c.focus, tick);
+    if (c.onBoard != kNoMetric) model.board.panel.main = c.onBoard;
+    update();
+    EXPECT_EQ(startedGroups(), c.expected);
+    for (const FetchRequest& request : requests) {
+        EXPECT_EQ(request.now, now());
+        EXPECT_EQ(request.config, config);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scheduler, SlotOrder, ::testing::ValuesIn(kSlotCases),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+TEST_F(SchedulerTest, GroupRunsAgainOnlyAfterItsRefresh) {
+    enable({26});  // refresh 1800 s
+    update();
+    ASSERT_EQ(startedGroups(), std::vector<FetchGroup>{26});
+    EXPECT_EQ(status(26), L"Updating\u2026");
+    finish(26, {{26, reading()}});
+    advance(1);
+    update();
+    EXPECT_TRUE(has(26));
+    advance(1798);
+    update();
+    EXPECT_EQ(started.size(), 1u);
+    advance(1);
+    update();
+    EXPECT_EQ(startedGroups(), (std::vector<FetchGroup>{26, 26}));
+}
+
+TEST_F(SchedulerTest, FailedThreadStartLeavesTheSlotFreeAndTriesAgain) {
+    enable({26});
+    launchFails = true;
+    update();
+    EXPECT_TRUE(started.empty());
+    EXPECT_FALSE(instruments.slots[0].task.valid());
+    EXPECT_TRUE(status(26).empty());
+    launchFails = false;
+    advance(1);
+    update();
+    EXPECT_EQ(startedGroups(), std::vector<FetchGroup>{26});
+}
+
+TEST_F(SchedulerTest, TaskThatThrowsCountsAsNoReports) {
+    enable({32, 69});
+    update();
+    finish(32, {}, true);
+    advance(1);
+    EXPECT_NO_THROW(update());
+    EXPECT_FALSE(has(32));
+    EXPECT_EQ(status(32), L"No reports");
+    EXPECT_EQ(status(69), L"No reports");
+    EXPECT_FALSE(instruments.slots[0].task.valid());
+}
+
+TEST_F(SchedulerTest, ResultsStartedBeforeAPlaceChangeAreDroppedExceptDeepSpaceAndJuno) {
+    enable({32, 53, 54});
+    update();
+    ASSERT_EQ(startedGroups(), (std::vector<FetchGroup>{32, 53}));
+    config.place = Place{L"Osaka", 34.6937, 135.5023, L""};
+    advance(1);
+    update();
+    EXPECT_EQ(instruments.eventLog.front().subtitle, L"Osaka");
+    finish(32, {{32, reading()}});
+    finish(53, {{53, reading()}});
+    advance(1);
+    update();
+    EXPECT_FALSE(has(32));
+    EXPECT_TRUE(has(53));
+    // The dropped group starts again at once; Juno takes the other slot after Deep Space.
+    EXPECT_EQ(startedGroups(), (std::vector<FetchGroup>{32, 53, 32, 54}));
+    Instrument juno = reading();
+    juno.jovian = std::make_shared<JovianView>();
+    juno.jovian->samples.resize(2);
+    finish(54, {{54, juno}});
+    config.place.latitude += 1;
+    advance(1);
+    update();
+    EXPECT_TRUE(has(54));
+}
+
+TEST_F(SchedulerTest, SettingsChangeDropsRunningResultsAndResetsDependentReadings) {
+    enable({23, 26, 39});
+    update();
+    finish(23, {{23, reading()}});
+    finish(26, {{26, reading()}});
+    advance(1);
+    update();
+    ASSERT_TRUE(has(23) && has(26));
+    ASSERT_EQ(startedGroups(), (std::vector<FetchGroup>{23, 26, 39}));
+    merge(39, {{39, reading()}});
+
+    config.radioBands = 3;  // only the repeaters depend on the radio settings
+    advance(1);
+    update();
+    EXPECT_FALSE(has(23));
+    EXPECT_TRUE(has(26) && has(39));
+    finish(39, {{39, reading(L"new")}});
+    advance(1);
+    update();
+    EXPECT_EQ(model.instruments[39].value, L"1");  // the result of the old settings was dropped
+
+    config.fahrenheit = true;  // the unit resets the temperature readings too
+    advance(1);
+    update();
+    EXPECT_FALSE(has(39));
+    EXPECT_TRUE(has(26));
+}
+
+TEST_F(SchedulerTest, InvalidPlaceCausesNoResetStorm) {
+    config.place.longitude = 200;
+    enable({32, 53});
+    update();
+    const int generation = instruments.generation;
+    merge(53, {{53, reading()}});
+    for (int i = 0; i < 5; ++i) {
+        advance(1);
+        update();
+    }
+    EXPECT_EQ(instruments.generation, generation);
+    EXPECT_TRUE(has(53));
+    ASSERT_EQ(instruments.eventLog.size(), 1u);
+    EXPECT_EQ(instruments.eventLog[0].title, L"HUD");
+    EXPECT_EQ(startedGroups(), std::vector<FetchGroup>{53});
+
+    // A valid place again: one reset with its event, and the place-bound group starts.
+    config.place.longitude = 139.6917;
+    advance(1);
+    update();
+    EXPECT_EQ(instruments.generation, generation + 1);
+    EXPECT_EQ(instruments.eventLog.front().title, L"LOCATION");
+    EXPECT_EQ(startedGroups(), (std::vector<FetchGroup>{53, 32}));
+}
+
+TEST_F(SchedulerTest, StatusTextsReachTheSettingsWindowOnlyWhenChanged) {
+    enable({26});
+    ReadingStatusBoard board;
+    update(&board);
+    EXPECT_TRUE(board.changed);
+    EXPECT_EQ(board.texts[26], L"Updating\u2026");
+    board.changed = false;
+    advance(1);
+    update(&board);
+    EXPECT_FALSE(board.changed);
+}
+
+}  // namespace
+}  // namespace hud::test
