@@ -49,8 +49,11 @@ Canvas::Canvas() = default;
 
 Canvas::~Canvas() {
     // Graphics before the bitmaps they draw on, fonts before their families.
-    graphics.reset();
-    bitmap.reset();
+    graphics = nullptr;
+    for (Wrapped& w : wrapped) {
+        w.graphics.reset();
+        w.bitmap.reset();
+    }
     scratchGraphics.reset();
     scratchBitmap.reset();
     fontSlots.clear();
@@ -58,25 +61,35 @@ Canvas::~Canvas() {
 
 bool Canvas::begin(uint32_t* pixels, int width, int height) {
     if (!pixels || width <= 0 || height <= 0) return false;
-    if (!graphics || target.pixels != pixels || target.width != width || target.height != height) {
-        graphics.reset();
-        bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, width * 4, PixelFormat32bppPARGB,
-                                                   reinterpret_cast<BYTE*>(pixels));
-        if (bitmap->GetLastStatus() != Gdiplus::Ok) {
-            bitmap.reset();
+    ++frame;
+    Wrapped* slot = nullptr;
+    for (Wrapped& w : wrapped)
+        if (w.graphics && w.pixels == pixels && w.width == width && w.height == height) slot = &w;
+    if (!slot) {
+        slot = wrapped[0].lastUsed <= wrapped[1].lastUsed ? &wrapped[0] : &wrapped[1];
+        if (graphics == slot->graphics.get()) graphics = nullptr;
+        slot->graphics.reset();
+        slot->bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, width * 4, PixelFormat32bppPARGB,
+                                                         reinterpret_cast<BYTE*>(pixels));
+        if (slot->bitmap->GetLastStatus() == Gdiplus::Ok) {
+            slot->graphics = std::make_unique<Gdiplus::Graphics>(slot->bitmap.get());
+            if (slot->graphics->GetLastStatus() != Gdiplus::Ok) slot->graphics.reset();
+        }
+        if (!slot->graphics) {
+            slot->bitmap.reset();
+            *slot = Wrapped{};
+            graphics = nullptr;
             target = {};
             return false;
         }
-        graphics = std::make_unique<Gdiplus::Graphics>(bitmap.get());
-        if (graphics->GetLastStatus() != Gdiplus::Ok) {
-            graphics.reset();
-            bitmap.reset();
-            target = {};
-            return false;
-        }
-        prepareGraphics(*graphics);
-        target = {pixels, width, height, width, nullptr, 0};
+        prepareGraphics(*slot->graphics);
+        slot->pixels = pixels;
+        slot->width = width;
+        slot->height = height;
     }
+    slot->lastUsed = frame;
+    graphics = slot->graphics.get();
+    target = {pixels, width, height, width, nullptr, 0};
     target.touchedWords = (width + 64 * kTouchedChunk - 1) / (64 * kTouchedChunk);
     touched.assign(static_cast<size_t>(target.touchedWords) * height, 0);
     target.touched = touched.data();
@@ -86,7 +99,6 @@ bool Canvas::begin(uint32_t* pixels, int width, int height) {
     state.clip = {0, 0, width, height};
     stack.clear();
     gdiSynced = false;
-    ++frame;
     return true;
 }
 
@@ -132,7 +144,7 @@ Gdiplus::Graphics* Canvas::gdi() {
         }
         gdiSynced = true;
     }
-    return graphics.get();
+    return graphics;
 }
 
 Gdiplus::Font* Canvas::fontOf(const wchar_t* family, float size) {
@@ -250,6 +262,7 @@ PixelBox Canvas::drawStringDirect(const std::wstring& text, const FontHandle& fo
 TextImage Canvas::renderText(const std::wstring& text, const FontHandle& font, float width, float height,
                              uint32_t colour, TextAlign align, float scale, float fractionX, float fractionY) {
     TextImage image;
+    ++textsRendered;
     const int margin = static_cast<int>(std::ceil(font.size * scale)) + 2;
     const int w = static_cast<int>(std::ceil(width * scale)) + 2 * margin + 2;
     const int h = static_cast<int>(std::ceil(height * scale)) + 2 * margin + 2;

@@ -91,13 +91,22 @@ struct MarqueeImage {
 struct Canvas {
     PixelTarget target;
     std::vector<uint64_t> touched;  // chunks written this frame, see PixelTarget
-    std::unique_ptr<Gdiplus::Bitmap> bitmap;
-    std::unique_ptr<Gdiplus::Graphics> graphics;
+    Gdiplus::Graphics* graphics = nullptr;  // on the current target
+    // The GDI+ wrappers of the last two targets (the surface and the shell's next-frame buffer).
+    struct Wrapped {
+        uint32_t* pixels = nullptr;
+        int width = 0, height = 0;
+        std::unique_ptr<Gdiplus::Bitmap> bitmap;
+        std::unique_ptr<Gdiplus::Graphics> graphics;
+        uint64_t lastUsed = 0;
+    };
+    Wrapped wrapped[2];
     CanvasState state;
     std::vector<CanvasState> stack;
     bool gdiSynced = false;
     CoverageRasterizer rasterizer;
     uint64_t frame = 0;
+    uint64_t textsRendered = 0;  // texts drawn by GDI+ (not found in the cache), for the benchmark
 
     std::vector<FontSlot> fontSlots;
     std::unordered_map<const wchar_t*, size_t> fontSlotByName;  // by the caller's name pointer

@@ -142,7 +142,7 @@ bool renderFrame(Renderer& renderer, const Model& model, const Config& config, u
 
     const uint32_t primary = primaryColorOf(config.primaryBGR), accent = accentColorOf(config.primaryBGR);
     Painter base;
-    base.graphics = canvas.graphics.get();
+    base.graphics = canvas.graphics;
     base.renderer = &renderer;
     base.model = &model;
     base.config = &config;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/snapshot_apply.h"
+#include "core/text.h"
+#include "render/painter.h"
 #include "render/draw_trace.h"
 #include "render/halo.h"
 #include "render/renderer.h"
@@ -76,6 +78,7 @@ int wmain(int argc, wchar_t** argv) {
         }
         // A new sample every frame: values, histories, clock and media position move.
         std::vector<uint32_t> next(pixels);
+        const uint64_t renderedBefore = renderer.canvas.textsRendered;
         std::vector<double> plans, steps;
         for (int i = 0; i < frames; ++i) {
             test::addSceneInstruments(model, 30 + i);
@@ -87,10 +90,14 @@ int wmain(int argc, wchar_t** argv) {
             const Clock::time_point planStart = Clock::now();
             const std::vector<RevealStep> reveal = planReveal(renderer, model.board, next.data());
             plans.push_back(millisecondsSince(planStart));
-            for (const RevealStep& step : reveal) {
+            // One timer step copies every rectangle that is due at the same delay.
+            for (size_t first = 0; first < reveal.size();) {
+                size_t last = first;
+                while (last < reveal.size() && reveal[last].delay == reveal[first].delay) ++last;
                 const Clock::time_point stepStart = Clock::now();
-                renderer.copyRevealRect(step, next.data());
+                for (size_t k = first; k < last; ++k) renderer.copyRevealRect(reveal[k], next.data());
                 steps.push_back(millisecondsSince(stepStart));
+                first = last;
             }
         }
         {
@@ -112,6 +119,28 @@ int wmain(int argc, wchar_t** argv) {
             std::printf("of which halo: median %.2f ms; clear: median %.2f ms\n", summarise(halo).median,
                         summarise(clear).median);
         }
+        std::printf("texts drawn anew per new sample: %.1f\n",
+                    static_cast<double>(renderer.canvas.textsRendered - renderedBefore) / frames);
+        {
+            // New texts: what one drawn anew costs.
+            renderer.canvas.begin(next.data(), renderer.surfaceWidth(), renderer.surfaceHeight());
+            Painter p;
+            p.renderer = &renderer;
+            p.config = &config;
+            p.model = &model;
+            renderer.canvas.state.transform.scale(1.5f, 1.5f);
+            Clock::time_point start = Clock::now();
+            for (int i = 0; i < 100; ++i)
+                p.drawText(formatWide(L"%d.%02d MB/s", i, i * 7 % 100), 20, 100 + i % 50 * 10, 120, 13, 0xFFFFFFFF,
+                           false, L"Bahnschrift", false, false);
+            const double plain = millisecondsSince(start) / 100;
+            start = Clock::now();
+            for (int i = 0; i < 100; ++i)
+                p.drawText(formatWide(L"%d.%02d GB", i, i * 3 % 100), 20, 100 + i % 50 * 10, 40, 13, 0xFFFFFFFF, false,
+                           L"Consolas", true, false);
+            const double fitted = millisecondsSince(start) / 100;
+            std::printf("a text drawn anew: %.3f ms, with fitting %.3f ms\n", plain, fitted);
+        }
         const Figures a = summarise(same), b = summarise(live), c = summarise(plans);
         std::printf("full frame, unchanged model: median %.2f ms, worst %.2f ms (%d frames)\n", a.median, a.worst,
                     frames);
@@ -119,8 +148,8 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("reveal plan: median %.3f ms, worst %.3f ms\n", c.median, c.worst);
         if (!steps.empty()) {
             const Figures d = summarise(steps);
-            std::printf("reveal step (copy of one rectangle): median %.3f ms, worst %.3f ms (%zu steps)\n", d.median,
-                        d.worst, steps.size());
+            std::printf("reveal step (the rectangles due at one delay): median %.3f ms, worst %.3f ms (%zu steps)\n",
+                        d.median, d.worst, steps.size());
         }
     }
     Gdiplus::GdiplusShutdown(token);

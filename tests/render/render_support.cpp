@@ -49,7 +49,7 @@ Painter PaintBench::painter() {
     const float scale = static_cast<float>(renderer.surfaceTileWidth) / kDesignTileWidth;
     c.state.transform.scale(scale, scale);
     Painter p;
-    p.graphics = c.graphics.get();
+    p.graphics = c.graphics;
     p.renderer = &renderer;
     p.primary = primaryColorOf(config.primaryBGR);
     p.accent = accentColorOf(config.primaryBGR);
