@@ -18,6 +18,8 @@ TEST(BoardScreenshot, FullDefaultBoardAt1920x1080) {
     renderFrame(renderer, model, config);
     const int width = renderer.surfaceWidth(), height = renderer.surfaceHeight();
     EXPECT_EQ(width, 1920);
+    EXPECT_GE(model.board.tiles.size(), 8u);
+    EXPECT_GE(model.board.strips.size(), 4u);
     std::vector<uint32_t> frame(renderer.pixels(), renderer.pixels() + static_cast<size_t>(width) * height);
     // On a 1920 x 1080 wallpaper-grey canvas.
     std::vector<uint32_t> screen(1920u * 1080u, 0);
@@ -26,15 +28,6 @@ TEST(BoardScreenshot, FullDefaultBoardAt1920x1080) {
                   screen.begin() + static_cast<size_t>(y) * 1920);
     EXPECT_TRUE(test::saveArtifactPng(screen, 1920, 1080, L"board_1920x1080.png", 0xFF3A4A5C));
     EXPECT_TRUE(test::saveArtifactPng(frame, width, height, L"board_1920x1080_alpha.png"));
-    if (GetEnvironmentVariableW(L"HUD_CROPS", nullptr, 0)) {
-        for (int q = 0; q < 4; ++q) {
-            std::vector<uint32_t> crop(960u * 540u);
-            for (int y = 0; y < 540; ++y)
-                std::copy_n(screen.begin() + static_cast<size_t>(y + 540 * (q / 2)) * 1920 + 960 * (q % 2), 960,
-                            crop.begin() + static_cast<size_t>(y) * 960);
-            test::saveArtifactPng(crop, 960, 540, L"crop" + std::to_wstring(q) + L".png", 0xFF3A4A5C);
-        }
-    }
     // Every text drawn stays in its box.
     for (const TraceItem& item : trace.items) {
         if (item.kind != TraceKind::Text || !item.inked) continue;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "feeds/aprs_report.h"
 #include "render/catalogue_detail.h"
@@ -130,8 +131,15 @@ TEST_F(Drawers, NowPlayingTimeAsDigitsOrText) {
     painter().drawNowPlayingStrip();
     EXPECT_EQ(bench.trace.count(TraceKind::Digit), 0u);
     ASSERT_TRUE(bench.trace.findText(L"1:02:03"));
-    // 12 bars of 8 segments; the loudest bar lights all 8 with its top one in the good colour.
-    EXPECT_EQ(bench.trace.count(TraceKind::Rect), 96u + 1u);  // and the progress marker
+    // 12 bars of 8 segments and the progress marker; the loudest bar's top segment is lit in the good colour.
+    EXPECT_EQ(bench.trace.count(TraceKind::Rect), 96u + 1u);
+    const TraceItem* top = nullptr;
+    for (const TraceItem& item : bench.trace.items)
+        if (item.kind == TraceKind::Rect && std::fabs(item.x - (15 + 4.1f * 11)) < 0.01f &&
+            std::fabs(item.y - (255 - 2.8f * 7)) < 0.01f)
+            top = &item;
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->colour, kGoodColor);
 }
 
 TEST_F(Drawers, AlertStripCautionAndLaunch) {
