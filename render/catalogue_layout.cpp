@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/config.h"
 #include "core/instrument.h"
@@ -56,12 +57,15 @@ ChartRange chartRange(const Instrument& instrument) {
     ChartRange range;
     if (instrument.series.empty()) return range;
     if (instrument.layout == kBars) return {0, 1, true};
-    double low = instrument.series.front(), high = low;
+    // Values that are not finite are left out of the range (and drawn at its bottom).
+    double low = std::numeric_limits<double>::infinity(), high = -low;
     for (const auto* series : {&instrument.series, &instrument.series2})
         for (double v : *series) {
+            if (!std::isfinite(v)) continue;
             low = std::min(low, v);
             high = std::max(high, v);
         }
+    if (low > high) low = high = 0;
     if (high - low < 0.0001) {
         low -= 0.5;
         high += 0.5;
@@ -71,7 +75,7 @@ ChartRange chartRange(const Instrument& instrument) {
 
 double chartFraction(double value, const ChartRange& range) {
     const double span = range.high - range.low;
-    if (!(span > 0)) return 0;
+    if (!(span > 0) || !std::isfinite(value) || !std::isfinite(span)) return 0;
     return std::clamp((value - range.low) / span, 0.0, 1.0);
 }
 

@@ -221,7 +221,9 @@ void CoverageRasterizer::fillContours(const PixelTarget& target, const PixelBox&
 
 void fillCircleCoverage(const PixelTarget& target, const PixelBox& clip, float cx, float cy, float radius,
                         float penWidth, bool filled, uint32_t colour) {
-    if (!(radius >= 0) || !(colour >> 24)) return;
+    if (!(radius >= 0) || !(colour >> 24) || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius) ||
+        !std::isfinite(penWidth))
+        return;
     float half = filled ? 0 : std::max(penWidth, 0.0f) / 2;
     // A hairline ring is drawn one pixel wide and dimmed by its width.
     float strength = 1;

@@ -36,11 +36,13 @@ std::vector<ChartPoint> historyPoints(const std::deque<double>& history, bool pe
     std::vector<ChartPoint> points;
     if (history.empty()) return points;
     double peak = 0;
-    for (double v : history) peak = std::max(peak, v);
+    for (double v : history)
+        if (std::isfinite(v)) peak = std::max(peak, v);
     const double scale = percent ? 100.0 : std::max(1.0, 1.15 * peak);
     const size_t k = history.size();
     for (size_t i = 0; i < k; ++i) {
-        const double t = std::clamp(history[i] / scale, 0.0, 1.0);
+        const double v = std::isfinite(history[i]) ? history[i] : 0.0;
+        const double t = std::clamp(v / scale, 0.0, 1.0);
         points.push_back({static_cast<float>(right - 3 - (k - 1 - i) * (right - 91) / 29.0),
                           static_cast<float>(269 - 34 * t)});
     }

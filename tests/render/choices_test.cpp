@@ -2,6 +2,8 @@
 // catalogue layouts and the built-in panels' geometry.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/config.h"
 #include "core/model.h"
 #include "feeds/aprs_report.h"
@@ -298,6 +300,14 @@ TEST(CatalogueLayout, ChartsAndBars) {
     EXPECT_EQ(barTopCell(0), 0);
     EXPECT_EQ(barTopCell(1), 10);
     EXPECT_FALSE(chartRange(Instrument{}).valid);
+    // Values that are not finite neither stretch the range nor leave it.
+    Instrument broken;
+    broken.series = {2, std::numeric_limits<double>::quiet_NaN(), 4, std::numeric_limits<double>::infinity()};
+    range = chartRange(broken);
+    EXPECT_DOUBLE_EQ(range.low, 2);
+    EXPECT_DOUBLE_EQ(range.high, 4);
+    EXPECT_DOUBLE_EQ(chartFraction(broken.series[1], range), 0);
+    EXPECT_EQ(historyPoints({std::numeric_limits<double>::quiet_NaN(), 50}, false, 306)[0].y, 269);
     // GPU memory at 50 %: 50 x 0.28 = 14 lights 0..13.
     EXPECT_TRUE(gaugeSegmentLit(13, 50));
     EXPECT_FALSE(gaugeSegmentLit(14, 50));

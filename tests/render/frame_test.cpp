@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/panel_grid.h"
 #include "feeds/aprs_report.h"
@@ -287,6 +288,64 @@ TEST(Surface, EnsureSurfaceRules) {
     EXPECT_FALSE(Renderer().pixels());
     Renderer none;
     EXPECT_FALSE(renderFrame(none, model, config));
+}
+
+}  // namespace
+}  // namespace hud
+
+namespace hud {
+namespace {
+
+// Every catalogue reading in every layout, with odd data, draws without failing and keeps its
+// texts inside their boxes.
+TEST(FrameRobustness, EveryLayoutWithOddData) {
+    Model model;
+    Config config;
+    config.readings = 1u << kCpuLoad;
+    model.now = kNow;
+    model.board.grid.tileWidth = 480;
+    Renderer renderer;
+    DrawTrace trace;
+    renderer.trace = &trace;
+    ASSERT_TRUE(renderer.ensureSurface(model.board.grid));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (Metric m = kFirstCatalogueMetric; m <= kLastCatalogueMetric; ++m) {
+        Instrument in;
+        in.layout = static_cast<int>(m % 16);
+        in.value = m % 3 ? L"12.5" : L"An unusually long failure text from a feed";
+        in.unit = m % 2 ? L"km" : L"";
+        in.failed = m % 7 == 0;
+        in.alert = m % 5 == 0;
+        in.index = m % 4 == 0 ? static_cast<int>(m * 3) : -1;
+        in.dataTime = m % 6 == 0 ? kNow + 50 : kNow - m;  // sometimes ahead of the model clock
+        in.eventTime = m % 8 == 0 ? kNow + 600 : 0;
+        in.series = {1, nan, 3, 2, 0, 9};
+        if (m % 9 == 0) in.series.clear();
+        in.frameTimes.assign(m % 3, kNow - 100);
+        for (size_t k = 0; k < m % 9; ++k) {
+            ReadingEntry e;
+            e.title = L"Entry " + std::to_wstring(k) + L" with a rather long name for its row";
+            e.subtitle = L"subtitle";
+            e.distance = 12.345 * k;
+            e.bearing = -30.0 * k;
+            e.time = kNow - 60 * k;
+            if (k == 1) e.addRow(L"ROW", L"value", L"u");
+            in.entries.push_back(e);
+        }
+        if (in.layout == kDeepSpace) in.links.resize(m % 3);
+        model.instruments.clear();
+        model.instruments[m] = in;
+        model.board.panel = Panel{};
+        model.board.panel.main = m;
+        model.stripReading = m % 2 ? m : kNoMetric;
+        trace.items.clear();
+        renderFrame(renderer, model, config);
+        for (const TraceItem& item : trace.items) {
+            if (item.kind != TraceKind::Text || !item.inked) continue;
+            EXPECT_GE(item.inkLeft, static_cast<int>(std::floor(item.left)) - 1) << m << " " << testing::PrintToString(item.text);
+            EXPECT_LE(item.inkRight, static_cast<int>(std::ceil(item.right)) + 1) << m << " " << testing::PrintToString(item.text);
+        }
+    }
 }
 
 }  // namespace
