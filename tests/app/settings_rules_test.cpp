@@ -58,7 +58,9 @@ TEST(SettingsRules, EnergyInputIsCheckedBeforeAnythingIsStored) {
                           {L"bad", L"8.8.8.8", EnergyInputError::Rate, 0}}) {
         EnergyInput input = checkEnergyInput(c.rate, c.plug);
         EXPECT_EQ(input.error, c.error) << c.rate << " " << c.plug;
-        if (c.error == EnergyInputError::None) EXPECT_DOUBLE_EQ(input.rate, c.value) << c.rate;
+        if (c.error == EnergyInputError::None) {
+            EXPECT_DOUBLE_EQ(input.rate, c.value) << c.rate;
+        }
     }
 
     Config config;
@@ -178,7 +180,9 @@ TEST(SettingsRules, ReadingsPanelHoldsEveryReadingOnce) {
     for (const PanelItem& item : layout.items) {
         EXPECT_GE(item.box.x, 0) << item.id;
         EXPECT_LE(item.box.x + item.box.width, width) << item.id;
-        if (item.translated) EXPECT_TRUE(isTableKey(item.caption)) << item.id;
+        if (item.translated) {
+            EXPECT_TRUE(isTableKey(item.caption)) << item.id;
+        }
     }
     EXPECT_GE(layout.height, layout.sectionTops.back());
 
@@ -195,12 +199,18 @@ TEST(SettingsRules, ReadingsPanelHoldsEveryReadingOnce) {
     EXPECT_LT(top(readingSwitchId(98)), top(readingSwitchId(58)));
     EXPECT_LT(top(readingSwitchId(58)), top(readingSwitchId(103)));
     // A catalogue row: switch, status label and a Show button of min(66, half / 3) at the right edge.
-    for (const PanelItem& item : layout.items)
-        if (item.id == kIdFirstShow + 23) EXPECT_EQ(item.box, (ControlBox{width - 66, top(423), 66, 30}));
+    for (const PanelItem& item : layout.items) {
+        if (item.id == kIdFirstShow + 23) {
+            EXPECT_EQ(item.box, (ControlBox{width - 66, top(423), 66, 30}));
+        }
+    }
 
     // The time-and-place clock switch follows the UTC setting.
-    for (const PanelItem& item : layoutReadingsPanel(458, dpi, true).items)
-        if (item.id == readingSwitchId(kLocalClock)) EXPECT_STREQ(item.caption, L"UTC clock");
+    for (const PanelItem& item : layoutReadingsPanel(458, dpi, true).items) {
+        if (item.id == readingSwitchId(kLocalClock)) {
+            EXPECT_STREQ(item.caption, L"UTC clock");
+        }
+    }
 }
 
 TEST(SettingsRules, TabAndSectionNamesAreTableKeys) {
