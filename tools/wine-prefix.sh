@@ -9,6 +9,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export WINEPREFIX="$PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 mkdir -p "$PREFIX"
 echo "Preparing Wine prefix in $PREFIX"
+# A persistent server left from an earlier run would make the waits below hang.
+wineserver -k 2>/dev/null || true
 if [ ! -f "$PREFIX/system.reg" ]; then
   wineboot -i </dev/null >/dev/null 2>&1 || true
   wineserver -w

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_folder.h"
 #include <windows.h>
 
 #include <filesystem>
@@ -148,10 +150,9 @@ TEST(UserSources, BadRowsAreSkippedOneByOne) {
 }
 
 TEST(UserSources, FilesAreCappedAndTakenOnlyFromTheSourcesFolder) {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    std::wstring small = std::wstring(temp) + L"vantorel-towers.csv";
-    std::wstring large = std::wstring(temp) + L"vantorel-large.csv";
+    test::TempFolder scratch;  // private to this run: parallel runs must not share files
+    std::wstring small = scratch.file(L"towers.csv");
+    std::wstring large = scratch.file(L"large.csv");
     {
         std::ofstream(std::filesystem::path(small), std::ios::binary) << "name,latitude,longitude\nT1,40.1,-100\n";
         std::ofstream out(std::filesystem::path(large), std::ios::binary);
@@ -164,8 +165,8 @@ TEST(UserSources, FilesAreCappedAndTakenOnlyFromTheSourcesFolder) {
     result.clear();
     readSourceCsv(result, large, 29, configAt(40, -100), kNow);
     EXPECT_TRUE(result.empty());
-    readSourceCsv(result, std::wstring(temp) + L"vantorel-missing.csv", 29, configAt(40, -100), kNow);
-    readSourceCsv(result, temp, 29, configAt(40, -100), kNow);  // a folder
+    readSourceCsv(result, scratch.file(L"missing.csv"), 29, configAt(40, -100), kNow);
+    readSourceCsv(result, scratch.path(), 29, configAt(40, -100), kNow);  // a folder
     EXPECT_TRUE(result.empty());
     DeleteFileW(small.c_str());
     DeleteFileW(large.c_str());

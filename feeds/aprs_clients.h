@@ -1,0 +1,14 @@
+#pragma once
+#include "core/clock.h"
+#include "core/config.h"
+#include "core/instrument.h"
+#include "feeds/fetch_function.h"
+
+namespace hud {
+
+// Reading 27 from the packet network's internet servers (APRS-IS) over TCP.
+Instrument fetchAprsIsTraffic(const Config& config, Seconds1601 now);
+// Reading 27 from the packet-network web service, queried box by box around the place.
+Instrument fetchAprsWebTraffic(const Config& config, FetchFunction fetch, Seconds1601 now);
+
+}  // namespace hud

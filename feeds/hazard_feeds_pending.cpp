@@ -1,0 +1,15 @@
+// TEMPORARY: these feeds produce nothing until their own change lands; delete this file then.
+#include "feeds/hazard_feeds.h"
+
+namespace hud {
+
+void fetchEarthquakes(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
+void fetchFireHotspots(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
+void fetchActiveFires(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
+void fetchLightning(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
+void fetchAirQuality(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
+void fetchVolcanoes(InstrumentMap&, FetchFunction, const Place&) {}
+void fetchWeatherAlerts(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
+void fetchRadiation(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
+
+}  // namespace hud

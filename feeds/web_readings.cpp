@@ -1,0 +1,161 @@
+#include "feeds/web_readings.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+#include "feeds/aprs_clients.h"
+#include "feeds/cruise_ships.h"
+#include "feeds/dsn_feed.h"
+#include "feeds/flight_restrictions.h"
+#include "feeds/hazard_feeds.h"
+#include "feeds/infrastructure_feeds.h"
+#include "feeds/inline_feeds.h"
+#include "feeds/juno_feed.h"
+#include "feeds/power_plants.h"
+#include "feeds/space_feeds.h"
+#include "feeds/user_sources.h"
+#include "feeds/weather_feeds.h"
+
+namespace hud {
+namespace {
+
+struct SourceOverride {
+    Metric reading;
+    const wchar_t* fileName;
+};
+
+// User files that stand in for a web source, tried in this order.
+constexpr SourceOverride kSourceOverrides[] = {
+    {27, L"aprs.csv"}, {24, L"broadcast.csv"}, {29, L"towers.csv"},
+    {42, L"radiation.csv"}, {70, L"aircraft.csv"}, {51, L"reentry.csv"},
+};
+
+std::atomic<const wchar_t*> testFolder{nullptr};
+std::atomic<SourceCsvReader> testReader{nullptr};
+
+std::wstring userSourcesFolder() {
+    const wchar_t* folder = testFolder.load();
+    return folder ? std::wstring(folder) : sourcesFolder();
+}
+
+void readUserSource(InstrumentMap& result, const std::wstring& path, Metric metric, const Config& config,
+                    uint64_t now) {
+    const SourceCsvReader reader = testReader.load();
+    if (reader)
+        reader(result, path, metric, config, now);
+    else
+        readSourceCsv(result, path, metric, config, now);
+}
+
+bool sourceFileExists(const wchar_t* fileName) {
+    const std::wstring folder = userSourcesFolder();
+    if (folder.empty()) return false;
+    const DWORD attributes = GetFileAttributesW((folder + fileName).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The user's CSV reading for the group's override file, when it holds anything.
+bool readOverride(FetchGroup group, const Config& config, Seconds1601 now, InstrumentMap& result) {
+    for (const SourceOverride& row : kSourceOverrides) {
+        if (row.reading != group) continue;
+        const std::wstring folder = userSourcesFolder();
+        if (folder.empty()) return false;
+        InstrumentMap fromFile;
+        readUserSource(fromFile, folder + row.fileName, row.reading, config, now);
+        const auto found = fromFile.find(row.reading);
+        if (found == fromFile.end() || found->second.isEmpty()) return false;
+        result = std::move(fromFile);
+        return true;
+    }
+    return false;
+}
+
+// Reading 27: the TCP servers when the user named a callsign, the user's file alone when
+// there is one, else the web service.
+void fetchAprsTraffic(InstrumentMap& readings, const Config& config, Seconds1601 now, FetchFunction fetch) {
+    if (fetch == &defaultFetch) {
+        if (sourceFileExists(L"aprs-call.txt")) {
+            readings[27] = fetchAprsIsTraffic(config, now);
+            return;
+        }
+        if (sourceFileExists(L"aprs.csv")) return;
+    }
+    readings[27] = fetchAprsWebTraffic(config, fetch, now);
+}
+
+void dispatch(FetchGroup group, const Config& config, Seconds1601 now, FetchFunction fetch, InstrumentMap& readings) {
+    const Place& place = config.place;
+    switch (group) {
+        case 24:
+        case 29: fetchInfrastructure(readings, group, fetch, place); break;
+        case 26: fetchHfPropagation(readings, fetch); break;
+        case 27: fetchAprsTraffic(readings, config, now, fetch); break;
+        case 31: fetchSolarActivity(readings, fetch, now); break;
+        case 32: fetchEarthquakes(readings, fetch, place, now); break;
+        case 33: fetchFireHotspots(readings, fetch, place, now); break;
+        case 34: fetchActiveFires(readings, fetch, place, now); break;
+        case 35: fetchLightning(readings, fetch, place, now); break;
+        case 36: fetchAirQuality(readings, fetch, place, now); break;
+        case 37: fetchWeatherRadar(readings, fetch, place, now); break;
+        case 38: fetchVolcanoes(readings, fetch, place); break;
+        case 39: fetchOceanBuoys(readings, fetch, config, now); break;
+        case 40: fetchTides(readings, fetch, place, now); break;
+        case 41: fetchWeatherAlerts(readings, fetch, place, now); break;
+        case 42: fetchRadiation(readings, fetch, place, now); break;
+        case 47: fetchAsteroidApproaches(readings, fetch, now); break;
+        case 51: fetchReentries(readings, fetch, now); break;
+        case 52: fetchVoyagerRange(readings, fetch, now); break;
+        case 53: fetchDeepSpaceNetwork(readings, fetch, now); break;
+        case 54: readings[54] = fetchJuno(fetch, place, now); break;
+        case 70: fetchWorldFlights(readings, fetch); break;
+        case 72: fetchInternetOutages(readings, fetch, now); break;
+        case 73: fetchSubseaCables(readings, fetch, place); break;
+        case 74: fetchGridReadings(readings, fetch); break;
+        case 76:
+            if (place.longitude > -127 && place.longitude < -112 && place.latitude > 30 && place.latitude < 44)
+                fetchInfrastructure(readings, 76, fetch, place);
+            break;
+        case 77: fetchPassengerTrains(readings, fetch, place, now); break;
+        case 78: fetchHighwayIncidents(readings, fetch, place); break;
+        case 81: fetchSnowPressureSolar(readings, fetch, place, now); break;
+        case 84: fetchAviationWeather(readings, fetch, config, now); break;
+        case 102: readings[102] = nearbyPowerPlants(place); break;
+        case 104: readings[104] = fetchFlightRestrictions(place, now, fetch); break;
+        case 105: readings[105] = fetchCruiseShips(place, now, fetch); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void fetchDeepSpaceNetwork(InstrumentMap& readings, FetchFunction fetch, Seconds1601 now) {
+    const std::string body = fetchFromRole(fetch, ServiceRole::DeepSpaceNetwork, L"/dsn/data/dsn.xml");
+    readings[53] = parseDsnXml(body, now);
+}
+
+InstrumentMap fetchWebReading(FetchGroup group, const Config& config, Seconds1601 now, FetchFunction fetch) {
+    InstrumentMap readings;
+    // Packet traffic is produced only while its reading is on, whatever its source.
+    if (group == 27 && !config.isEnabled(27)) return readings;
+    try {
+        if (readOverride(group, config, now, readings)) return readings;
+        dispatch(group, config, now, fetch, readings);
+    } catch (...) {
+        return {};  // a feed that broke off part-way leaves no half-made reading
+    }
+    for (auto it = readings.begin(); it != readings.end();) {
+        if (it->second.isEmpty())
+            it = readings.erase(it);
+        else
+            ++it;
+    }
+    return readings;
+}
+
+void setUserSourcesForTesting(const wchar_t* folder, SourceCsvReader reader) {
+    testFolder = folder;
+    testReader = reader;
+}
+
+}  // namespace hud

@@ -1,0 +1,55 @@
+#include "render/detail_panel.h"
+
+#include "core/model.h"
+#include "core/panel_types.h"
+#include "render/catalogue_detail.h"
+#include "render/painter.h"
+#include "render/pending_drawers.h"
+
+namespace hud {
+
+namespace {
+
+constexpr Metric kActiveFires = 34;
+
+void drawFrame(const Painter& p) {
+    uint32_t frame = withAlpha(p.accent, 210);
+    if (p.panel->main == kActiveFires) {
+        auto it = p.model->instruments.find(kActiveFires);
+        if (it != p.model->instruments.end() && it->second.isAlerting(p.model->now)) frame = kAlertColor;
+    }
+    p.strokeRect(0.5f, 0.5f, 187, 164, frame, 1);
+    for (float x : {0.0f, 188.0f})
+        for (float y : {0.0f, 165.0f}) {
+            p.drawLine(x, y, x == 0 ? 14.0f : 174.0f, y, p.primary, 3);
+            p.drawLine(x, y, x, y == 0 ? 14.0f : 151.0f, p.primary, 3);
+        }
+    for (float x : {0.0f, 188.0f}) p.drawLine(x - 5, 82, x + 5, 82, p.accent, 1.4f);
+    for (float y : {0.0f, 165.0f}) p.drawLine(94, y - 3, 94, y + 3, p.accent, 1.4f);
+}
+
+}  // namespace
+
+void drawDetailPanel(const Painter& p, const ReadingSlot& slot, bool weatherToday) {
+    if (!p.panel || !p.model || !p.config) return;
+    PainterState saved(p);
+    p.translate(p.panel->detailX(), 57);
+    drawFrame(p);
+    const Metric reading = p.panel->main;
+    if (isCatalogue(reading)) {
+        drawCatalogueDetail(p);
+        return;
+    }
+    switch (reading) {
+        case kSystemInfo: drawSystemInfoPage(p); break;
+        case kWeeklyForecast: drawWeekForecast(p); break;
+        case kFlightGrid: drawAirTrafficPanel(p); break;
+        case kSatelliteGrid: drawSatellitePanel(p); break;
+        case kMarineTraffic: drawMarineTrafficPanel(p); break;
+        default:
+            if (isBuiltin(reading)) drawValuePanel(p, slot, weatherToday);
+            break;
+    }
+}
+
+}  // namespace hud

@@ -1,0 +1,34 @@
+#include "render/draw_kit.h"
+
+#include <windows.h>
+
+#include <cmath>
+
+namespace hud {
+
+uint32_t textColorOn(uint32_t colour) {
+    const uint32_t r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, b = colour & 0xFF;
+    return 3 * r + 6 * g + b < 850 ? 0xFFF5F5F5u : 0xFF170902u;
+}
+
+uint32_t primaryColorOf(int primaryBGR) {
+    const uint32_t bgr = static_cast<uint32_t>(primaryBGR);
+    const uint32_t r = bgr & 0xFF, g = bgr >> 8 & 0xFF, b = bgr >> 16 & 0xFF;
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
+uint32_t accentColorOf(int primaryBGR) {
+    return primaryBGR == 0x1C87FF ? 0xFFFF741Au : primaryColorOf(primaryBGR);
+}
+
+float tileContentRight(bool neighbourRight) { return kDesignTileWidth - (neighbourRight ? 6.5f : 14.0f); }
+
+long long roundHalfAway(double value) {
+    return static_cast<long long>(value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5));
+}
+
+int displayTemperature(bool fahrenheit, double celsius) {
+    return static_cast<int>(roundHalfAway(fahrenheit ? celsius * 1.8 + 32 : celsius));
+}
+
+}  // namespace hud

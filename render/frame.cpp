@@ -1,0 +1,220 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/config.h"
+#include "core/model.h"
+#include "core/panel_grid.h"
+#include "core/text.h"
+#include "core/translation.h"
+#include "feeds/aprs_report.h"
+#include "render/detail_panel.h"
+#include "render/draw_trace.h"
+#include "render/frame_choices.h"
+#include "render/halo.h"
+#include "render/painter.h"
+#include "render/renderer.h"
+
+namespace hud {
+
+namespace {
+
+constexpr Metric kAprsTraffic = 27;
+
+const ReadingSlot& slotOf(const Model& model, Metric m) {
+    static const ReadingSlot kEmpty;
+    return m < kBuiltinCount ? model.snapshot.slots[m] : kEmpty;
+}
+
+void drawStrip(const Painter& p, StripKind kind, const Model& model, Metric catalogue, Metric graph, Metric meter) {
+    switch (kind) {
+        case StripKind::Alert: p.drawAlertStrip(); break;
+        case StripKind::NowPlaying: p.drawNowPlayingStrip(); break;
+        case StripKind::Sensors: p.drawSensorStrip(); break;
+        case StripKind::Adapter: p.drawAdapterStrip(); break;
+        case StripKind::Clock: p.drawClockStrip(); break;
+        case StripKind::Catalogue: p.drawCatalogueStrip(catalogue); break;
+        case StripKind::History: p.withSlotColors(slotOf(model, graph)).drawHistoryStrip(graph); break;
+        case StripKind::Header: p.withSlotColors(slotOf(model, meter)).drawTileHeader(); break;
+        case StripKind::None: break;
+    }
+}
+
+// The side column beside the detail box.
+struct SideColumn {
+    float start = 0, width = 0, right = 0;
+};
+
+SideColumn sideColumn(const Panel& panel) {
+    const float margin = tileContentLeft(panel.neighbourLeft);
+    SideColumn column;
+    column.start = panel.detailShift + margin + (panel.detailLeft ? 201.0f : 0.0f);
+    column.width = tileContentRight(panel.neighbourRight) - margin - 201;
+    column.right = column.start + column.width;
+    return column;
+}
+
+// A packet report's page in the side column; false when the tile has none to show.
+bool drawPacketPage(const Painter& p, const Model& model, const Config& config, const SideColumn& column) {
+    auto it = model.instruments.find(kAprsTraffic);
+    if (it == model.instruments.end()) return false;
+    int page = -1;
+    const int index = it->second.rotationIndex(model.now, &page);
+    if (index < 0 || static_cast<size_t>(index) >= it->second.entries.size() || page < 0) return false;
+    const ReadingEntry& entry = it->second.entries[static_cast<size_t>(index)];
+    if (!entry.report) return false;
+    const std::vector<std::wstring>& lines = entry.report->lines;
+    const int total = static_cast<int>(lines.size());
+    const int shown = std::min(total - 9 * page, 9);
+    if (shown <= 0) return false;
+    const float h = (shown - 1) * 13.5f, t = 140 - (h + 40) / 2;
+    const float x = column.start, right = column.right;
+    const bool paged = total > 9;
+    p.drawText(translateToString(config, entry.report->label.c_str()), x, t, paged ? column.width - 28 : column.width,
+               11, p.primary, false, kFontCaption, true, false);
+    if (paged)
+        p.drawText(formatWide(L"%d/%u", page + 1, static_cast<unsigned>((total + 8) / 9)), right - 28, t, 28, 9.6f,
+                   kGoodColor, true, kFontMono, true, false);
+    p.drawLine(x, t + 9, right, t + 9, withAlpha(p.accent, 165), 1);
+    for (int k = 0; k < shown; ++k)
+        p.drawText(lines[static_cast<size_t>(9 * page + k)], x, t + 20 + 13.5f * k, column.width, 11.1f, kInfoColor,
+                   false, kFontMono, true, false);
+    p.drawLine(x, t + 30 + h, right, t + 30 + h, withAlpha(p.accent, 105), 1);
+    p.drawText(formatClock(config, entry.time), x, t + 41 + h, column.width, 10.5f, kGoodColor, false, kFontMono,
+               false, false);
+    const uint32_t alphas[3] = {255, 180, 105};
+    for (int i = 0; i < 3; ++i) p.fillRect(right - 4 - 6.0f * i, t + 38 + h, 4, 6, withAlpha(p.primary, alphas[i]));
+    return true;
+}
+
+void drawSideLines(const Painter& p, const Model& model, const Config& config, const Panel& panel) {
+    const int lines = panel.lineCount();
+    const SideColumn column = sideColumn(panel);
+    const Metric m = panel.main;
+    if (m == kAprsTraffic && lines > 0 && drawPacketPage(p, model, config, column)) return;
+    float g = 144 - 21.0f * lines;
+    for (Metric s : panel.sideReadings) {
+        const ReadingSlot& slot = slotOf(model, s);
+        const Painter ps = p.withSlotColors(slot);
+        ps.drawText(slot.secondaryLabel, column.start, g + 2, column.width + 1, 11, ps.accent, false,
+                    slot.noteText.empty() ? kFontCaption : kFontFallback, false, false);
+        ps.drawText(slot.secondaryValue, column.start, g + 22, column.width - 29, 21, ps.primary, false, kFontCaption,
+                    false, false);
+        ps.drawText(slot.secondaryUnit, column.right - 31, g + 26, 31, 11, ps.primary, true, kFontMono, false, false);
+        ps.drawLine(column.start, g + 35, column.right, g + 35, withAlpha(ps.accent, 110), 1);
+        g += 42;
+    }
+    const uint32_t colour = m < kBuiltinCount && slotOf(model, m).isHigh() ? kAlertColor : p.primary;
+    const bool longValues = m == kMarineTraffic || isCatalogue(m);
+    for (const ReadingRow& row : panel.detailRows) {
+        const std::wstring value = row.valueText(config);
+        float size = 20;
+        if (longValues) size = value.size() < 8 ? 20.0f : value.size() < 12 ? 15.5f : 12.0f;
+        p.drawText(row.label, column.start, g + 2, column.width, 11, colour, false, kFontCaption, true, false);
+        p.drawText(value, column.start, g + 22, row.unit.empty() ? column.width : column.width - 30, size, colour,
+                   false, kFontCaption, true, false);
+        p.drawText(row.unit, column.right - 30, g + 26, 30, 11, kInfoColor, true, kFontMono, true, false);
+        p.drawLine(column.start, g + 35, column.right, g + 35, withAlpha(colour, 110), 1);
+        g += 42;
+    }
+}
+
+}  // namespace
+
+bool renderFrame(Renderer& renderer, const Model& model, const Config& config, uint32_t* target) {
+    if (!target) target = renderer.pixels();
+    if (!target || !renderer.pixels()) return false;
+    PanelGrid& grid = renderer.grid;
+    grid.fitToBoard(model, config);
+    const int tileWidth = renderer.surfaceTileWidth;
+    const int width = tileWidth * grid.columns, height = grid.extent();
+    std::memset(target, 0, static_cast<size_t>(width) * height * sizeof(uint32_t));
+    Canvas& canvas = renderer.canvas;
+    if (!canvas.begin(target, width, height)) return false;
+    const float scale = static_cast<float>(tileWidth) / kDesignTileWidth;
+    canvas.state.transform.scale(scale, scale);
+
+    renderer.marquees.clear();
+    renderer.marqueeEpoch = model.nowPlayingSince;
+    const PanelBoard& board = model.board;
+    renderer.tileStamps.resize(board.tiles.size());
+    renderer.stripStamps.resize(board.strips.size());
+
+    const uint32_t primary = primaryColorOf(config.primaryBGR), accent = accentColorOf(config.primaryBGR);
+    Painter base;
+    base.graphics = canvas.graphics;
+    base.renderer = &renderer;
+    base.model = &model;
+    base.config = &config;
+
+    const int rowsInUse = grid.rowsInUse < 0 ? grid.rows : grid.rowsInUse;
+    const int tileCount = std::max<int>(1, static_cast<int>(board.tiles.size()));
+    for (int j = 0; j < grid.rows * grid.columns && j < tileCount; ++j) {
+        if (rowsInUse == 0 && !board.tiles.empty()) break;
+        const bool defaultTile = board.tiles.empty();
+        const Panel& panel = defaultTile ? board.panel : board.tiles[static_cast<size_t>(j)];
+        const uint64_t origin = grid.cellOrigin(j);
+        const int x = originX(origin), y = originY(origin);
+        if (!defaultTile) {
+            TileStamp& stamp = renderer.tileStamps[static_cast<size_t>(j)];
+            const int kind = static_cast<int>(panel.main);
+            const float detailX = panel.detailX();
+            const bool changed = stamp.kind != -1 && !(stamp.kind == kind && stamp.detailX == detailX && stamp.y == y);
+            stamp = {kind, y, detailX, changed};
+        }
+        Painter p = base;
+        p.panel = &panel;
+        p.primary = primary;
+        p.accent = accent;
+        p.originX = x;
+        p.originY = y;
+        PainterState tile(p);
+        p.translate(static_cast<float>(x / tileWidth * kDesignTileWidth),
+                    static_cast<float>(y) * kDesignTileWidth / tileWidth);
+        if (defaultTile) {
+            if (panel.meter != kNoMetric) p.withSlotColors(slotOf(model, panel.meter)).drawTileHeader();
+            drawStrip(p, defaultTileStrip(model, config, panel), model, model.stripReading, panel.graph, panel.meter);
+        }
+        if (rowsInUse != 0) {
+            const Metric m = panel.main;
+            if (m < kBuiltinCount) {
+                drawDetailPanel(p.withSlotColors(slotOf(model, m)), slotOf(model, m), m == kWeather);
+            } else if (isCatalogue(m)) {
+                Painter pc = p;
+                if (catalogueTileAlerts(model, m)) pc.primary = pc.accent = kAlertColor;
+                drawDetailPanel(pc, ReadingSlot{}, false);
+            } else if (j == 0) {
+                p.drawText(waitingText(model, config), 14, 152, 292, 13, accent, false, kFontCaption, false, false);
+            }
+        }
+        drawSideLines(p, model, config, panel);
+    }
+
+    const int stripCells = grid.columns * separatorCount(grid.columns, grid.rows);
+    for (int k = 0; k < static_cast<int>(board.strips.size()) && k < stripCells; ++k) {
+        const Panel& strip = board.strips[static_cast<size_t>(k)];
+        const int c = k % grid.columns, r = k / grid.columns;
+        const int centre = (grid.slotTop(r, c) + grid.cellBottom(r, c)) / 2;
+        TileStamp& stamp = renderer.stripStamps[static_cast<size_t>(k)];
+        const int code = stripCode(strip);
+        const bool changed = stamp.kind != -1 && (stamp.kind != code || stamp.detailX != 0 || stamp.y != centre);
+        stamp = {code, centre, 0, changed};
+        const StripKind kind = stripCellKind(strip);
+        const int top = centre - (kind == StripKind::Header ? 31 : 252);
+        Painter p = base;
+        p.panel = &strip;
+        p.primary = primary;
+        p.accent = accent;
+        p.originX = designToPixels(c * kDesignTileWidth, tileWidth);
+        p.originY = designToPixels(top, tileWidth);
+        PainterState cell(p);
+        p.translate(static_cast<float>(c * kDesignTileWidth), static_cast<float>(top));
+        drawStrip(p, kind, model, strip.catalogueStrip, strip.graph, strip.meter);
+    }
+
+    canvas.endFrame();
+    applyBackdropHalo(canvas.target, haloRectangles(grid, board), haloRadius(tileWidth), renderer.haloScratch);
+    return renderer.paintMarquees(GetTickCount64(), target);
+}
+
+}  // namespace hud

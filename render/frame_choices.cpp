@@ -1,0 +1,78 @@
+#include "render/frame_choices.h"
+
+#include "core/config.h"
+#include "core/model.h"
+#include "core/translation.h"
+
+namespace hud {
+
+namespace {
+
+constexpr uint32_t kClockReadings = 0x20C00;        // 10, 11, 17
+constexpr uint32_t kTileReadings = 0xFFE1F3FF;      // all but 10, 11, 17, 18, 19, 20
+constexpr uint32_t kForecastReadings = 0x5000;      // 12, 14
+constexpr uint32_t kSensorReadings = 0xC0000;       // 18, 19
+constexpr uint32_t kAdapterReading = 1u << 20;
+constexpr Metric kAirQuality = 36;
+
+}  // namespace
+
+StripKind defaultTileStrip(const Model& model, const Config& config, const Panel& panel) {
+    const SystemSnapshot& s = model.snapshot;
+    if (!model.launchText.key.empty()) return StripKind::Alert;
+    if (model.nowPlayingStrip && !s.mediaTitle.empty()) return StripKind::NowPlaying;
+    if (model.sensorStrip && s.sensors.any()) return StripKind::Sensors;
+    if (model.adapterStrip && !s.network.localAddress.empty()) return StripKind::Adapter;
+    if (model.clockStrip && (config.readings & kClockReadings)) return StripKind::Clock;
+    if (isCatalogue(model.stripReading)) return StripKind::Catalogue;
+    if (panel.graph != kNoMetric) return StripKind::History;
+    return StripKind::None;
+}
+
+StripKind stripCellKind(const Panel& strip) {
+    if (strip.launchStrip) return StripKind::Alert;
+    if (strip.nowPlayingStrip) return StripKind::NowPlaying;
+    if (strip.sensorStrip) return StripKind::Sensors;
+    if (strip.adapterStrip) return StripKind::Adapter;
+    if (strip.clockStrip) return StripKind::Clock;
+    if (isCatalogue(strip.catalogueStrip)) return StripKind::Catalogue;
+    if (strip.graph != kNoMetric) return StripKind::History;
+    if (strip.meter != kNoMetric) return StripKind::Header;
+    return StripKind::None;
+}
+
+int stripCode(const Panel& strip) {
+    switch (stripCellKind(strip)) {
+        case StripKind::Alert: return 44;
+        case StripKind::NowPlaying: return 45;
+        case StripKind::Sensors: return 46;
+        case StripKind::Adapter: return 47;
+        case StripKind::Clock: return 48;
+        case StripKind::Catalogue: return 44 + static_cast<int>(strip.catalogueStrip);
+        case StripKind::History: return 22 + static_cast<int>(strip.graph);
+        default: return static_cast<int>(strip.meter);
+    }
+}
+
+std::wstring waitingText(const Model& model, const Config& config) {
+    const SystemSnapshot& s = model.snapshot;
+    if (config.readings & kTileReadings) {
+        if (config.readings & kForecastReadings)
+            return config.place.name + L"  /  " +
+                   translateToString(config, s.forecastUnavailable ? L"Forecast unavailable" : L"WEATHER PENDING");
+        return translateToString(config, L"AWAITING DATA");
+    }
+    if ((config.readings & kSensorReadings) && !s.sensors.any())
+        return translateToString(config, L"No compatible sensors");
+    if ((config.readings & kAdapterReading) && s.network.localAddress.empty())
+        return translateToString(config, L"AWAITING DATA");
+    return L"";
+}
+
+bool catalogueTileAlerts(const Model& model, Metric metric) {
+    if (metric == kAirQuality) return false;
+    auto it = model.instruments.find(metric);
+    return it != model.instruments.end() && it->second.isAlerting(model.now);
+}
+
+}  // namespace hud

@@ -1,0 +1,227 @@
+#include "render/halo.h"
+
+#include <algorithm>
+
+#include "core/mul_div.h"
+#include "core/panel_grid.h"
+#include "core/panel_types.h"
+
+namespace hud {
+
+namespace {
+
+// out[i] = a[i] + ... + a[i + D - 1]: unrolled for the usual windows so the loop vectorizes.
+template <int D>
+void fixedWindowSums(const uint8_t* a, uint16_t* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        uint16_t sum = 0;
+        for (int k = 0; k < D; ++k) sum = static_cast<uint16_t>(sum + a[i + k]);
+        out[i] = sum;
+    }
+}
+
+void windowSums(const uint8_t* a, uint16_t* out, int count, int window) {
+    switch (window) {
+        case 3: fixedWindowSums<3>(a, out, count); return;
+        case 5: fixedWindowSums<5>(a, out, count); return;
+        case 7: fixedWindowSums<7>(a, out, count); return;
+        case 9: fixedWindowSums<9>(a, out, count); return;
+        case 11: fixedWindowSums<11>(a, out, count); return;
+        default: break;
+    }
+    uint32_t sum = 0;
+    for (int i = 0; i < window; ++i) sum += a[i];
+    for (int i = 0; i < count; ++i) {
+        out[i] = static_cast<uint16_t>(sum);
+        sum += a[i + window] - a[i];
+    }
+}
+
+}  // namespace
+
+int haloRadius(int tileWidthPx) { return tileWidthPx >= 320 ? tileWidthPx / 160 : 1; }
+
+std::vector<PixelBox> haloRectangles(const PanelGrid& grid, const PanelBoard& board) {
+    std::vector<PixelBox> boxes;
+    const int tw = grid.tileWidth;
+    auto px = [tw](int units) { return designToPixels(units, tw); };
+    if (grid.columns * grid.rows == 1) {
+        boxes.push_back({0, 0, tw, grid.height()});
+        return boxes;
+    }
+    const int rowsInUse = grid.rowsInUse < 0 ? grid.rows : grid.rowsInUse;
+    const int bands = grid.tableCount != 0 ? grid.columns : 1;
+    const int tiles = static_cast<int>(board.tiles.size()), strips = static_cast<int>(board.strips.size());
+    const int separators = separatorCount(grid.columns, grid.rows);
+    for (int band = 0; band < bands; ++band) {
+        const int x0 = bands == 1 ? 0 : band * tw, x1 = bands == 1 ? tw * grid.columns : (band + 1) * tw;
+        for (int k = 0; k < rowsInUse; ++k) {
+            const int row = grid.corner & 2 ? rowsInUse - 1 - k : k;
+            if (row * grid.columns >= tiles) continue;
+            const int top = grid.rowTop(k, band);
+            boxes.push_back({x0, px(top), x1, px(top + 176)});
+        }
+        for (int i = 0; i < separators; ++i) {
+            if (band + i * grid.columns >= strips) continue;
+            boxes.push_back({x0, px(grid.slotTop(i, band)), x1, px(grid.cellBottom(i, band))});
+        }
+    }
+    return boxes;
+}
+
+namespace {
+
+using ChunkMask = std::vector<uint64_t>;
+
+bool maskTest(const uint64_t* mask, int chunk) { return mask[chunk >> 6] >> (chunk & 63) & 1; }
+void maskSet(uint64_t* mask, int chunk) { mask[chunk >> 6] |= uint64_t(1) << (chunk & 63); }
+
+// Calls run(first, last) for each run of set chunks in [from, to].
+template <typename Run>
+void forRuns(const uint64_t* mask, int from, int to, Run run) {
+    for (int c = from; c <= to;) {
+        if (!maskTest(mask, c)) {
+            ++c;
+            continue;
+        }
+        int e = c;
+        while (e + 1 <= to && maskTest(mask, e + 1)) ++e;
+        run(c, e);
+        c = e + 1;
+    }
+}
+
+}  // namespace
+
+void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangles, int radius,
+                       std::vector<uint16_t>& scratch) {
+    if (!frame.pixels || frame.width <= 0 || frame.height <= 0 || radius < 1) return;
+    const int w = frame.width, h = frame.height, r = radius, window = 2 * r + 1;
+    const float perSum = 2.0f / static_cast<float>(window * window);
+    // Half a step of 2 / D^2 keeps the floor exact against float rounding.
+    const float nudge = 0.5f / static_cast<float>(window * window);
+    const int chunks = (w + kTouchedChunk - 1) / kTouchedChunk, words = (chunks + 63) / 64;
+    const int reach = (r + kTouchedChunk - 1) / kTouchedChunk;  // chunks a window reaches sideways
+
+    // Each box keeps a ring of its last D row sums, their chunk masks and its column sums.
+    struct BoxState {
+        PixelBox box;
+        int c0 = 0, c1 = 0;
+        size_t rows = 0, columns = 0;  // offsets into scratch (uint16 units)
+        std::vector<uint64_t> masks;    // per ring row: chunks where its sums can be non-zero
+    };
+    std::vector<BoxState> states;
+    size_t used = 0;
+    int top = h, bottom = 0;
+    for (const PixelBox& unclipped : rectangles) {
+        const PixelBox b = intersect(unclipped, {0, 0, w, h});
+        if (b.empty()) continue;
+        BoxState state;
+        state.box = b;
+        state.c0 = b.x0 / kTouchedChunk;
+        state.c1 = (b.x1 - 1) / kTouchedChunk;
+        const size_t bw = static_cast<size_t>(b.x1 - b.x0);
+        state.rows = used;
+        used += static_cast<size_t>(window) * bw;
+        state.columns = used;
+        used += 2 * bw + 2;  // int32 column sums
+        state.masks.assign(static_cast<size_t>(window) * words, 0);
+        states.push_back(std::move(state));
+        top = std::min(top, b.y0);
+        bottom = std::max(bottom, b.y1);
+    }
+    if (states.empty()) return;
+    const size_t freshAt = used;
+    used += static_cast<size_t>(w);
+    const size_t alphaAt = used;
+    used += static_cast<size_t>(w + 2 * r + 2) / 2 + 1;
+    scratch.resize(used);
+    for (const BoxState& state : states) {
+        auto* columns = reinterpret_cast<int32_t*>(scratch.data() + state.columns);
+        std::fill(columns, columns + (state.box.x1 - state.box.x0), 0);
+    }
+    uint16_t* fresh = scratch.data() + freshAt;
+    auto* alpha = reinterpret_cast<uint8_t*>(scratch.data() + alphaAt);
+    std::vector<uint64_t> freshMask(static_cast<size_t>(words)), windowMask(static_cast<size_t>(words));
+    auto slotIndex = [&](int y) { return static_cast<size_t>(((y % window) + window) % window); };
+
+    // Row sums over [x - r, x + r] of row y for one box, only near the chunks written in that row.
+    auto rowSums = [&](const BoxState& state, int y, uint16_t* out, uint64_t* mask) {
+        std::fill(mask, mask + words, 0);
+        if (y < 0 || y >= h) return;
+        const PixelBox& b = state.box;
+        const uint64_t* written = frame.touched ? frame.touched + static_cast<size_t>(y) * frame.touchedWords : nullptr;
+        for (int c = std::max(0, state.c0 - reach); c <= std::min(chunks - 1, state.c1 + reach); ++c) {
+            if (written && !maskTest(written, c)) continue;
+            for (int d = std::max(state.c0, c - reach); d <= std::min(state.c1, c + reach); ++d) maskSet(mask, d);
+        }
+        const uint32_t* row = frame.pixels + static_cast<size_t>(y) * frame.stride;
+        forRuns(mask, state.c0, state.c1, [&](int first, int last) {
+            const int x0 = std::max(b.x0, first * kTouchedChunk), x1 = std::min(b.x1, (last + 1) * kTouchedChunk);
+            const int n = x1 - x0;
+            // alpha[i] is the pixel at x0 - r + i, 0 outside the frame.
+            const int from = std::max(0, x0 - r), to = std::min(w, x1 + r);
+            uint8_t* a = alpha - (x0 - r);
+            for (int x = x0 - r; x < from; ++x) a[x] = 0;
+            for (int x = from; x < to; ++x) a[x] = static_cast<uint8_t>(row[x] >> 24);
+            for (int x = to; x < x1 + r; ++x) a[x] = 0;
+            windowSums(alpha, out + (x0 - b.x0), n, window);
+        });
+    };
+
+    // One sweep down the frame: at step y every box takes in the sums of row y + r, then the boxes
+    // darken row y. A row is summed before any box darkens it, so the sums see the frame as it was.
+    for (int y = top - 2 * r; y < bottom; ++y) {
+        for (BoxState& state : states) {
+            const PixelBox& b = state.box;
+            if (y < b.y0 - 2 * r || y >= b.y1) continue;
+            const int bw = b.x1 - b.x0;
+            const size_t slot = slotIndex(y + r);  // holds row y - r - 1, which leaves the window
+            uint16_t* sums = scratch.data() + state.rows + slot * bw;
+            uint64_t* leaving = state.masks.data() + slot * words;
+            auto* columns = reinterpret_cast<int32_t*>(scratch.data() + state.columns);
+            rowSums(state, y + r, fresh, freshMask.data());
+            for (int c = state.c0; c <= state.c1; ++c) {
+                const bool in = maskTest(freshMask.data(), c), out = maskTest(leaving, c);
+                if (!in && !out) continue;
+                const int i0 = std::max(b.x0, c * kTouchedChunk) - b.x0;
+                const int i1 = std::min(b.x1, (c + 1) * kTouchedChunk) - b.x0;
+                if (in && out) {
+                    for (int i = i0; i < i1; ++i) columns[i] += static_cast<int32_t>(fresh[i]) - sums[i];
+                } else if (in) {
+                    for (int i = i0; i < i1; ++i) columns[i] += fresh[i];
+                } else {
+                    for (int i = i0; i < i1; ++i) columns[i] -= sums[i];
+                }
+                if (in) std::copy(fresh + i0, fresh + i1, sums + i0);
+            }
+            std::copy(freshMask.begin(), freshMask.end(), leaving);
+        }
+        if (y < top) continue;
+        uint32_t* row = frame.pixels + static_cast<size_t>(y) * frame.stride;
+        for (BoxState& state : states) {
+            const PixelBox& b = state.box;
+            if (y < b.y0 || y >= b.y1) continue;
+            std::fill(windowMask.begin(), windowMask.end(), 0);
+            for (int k = 0; k < window; ++k)
+                for (int word = 0; word < words; ++word)
+                    windowMask[word] |= state.masks[static_cast<size_t>(k) * words + word];
+            const auto* columns = reinterpret_cast<const int32_t*>(scratch.data() + state.columns);
+            forRuns(windowMask.data(), state.c0, state.c1, [&](int first, int last) {
+                const int x0 = std::max(b.x0, first * kTouchedChunk), x1 = std::min(b.x1, (last + 1) * kTouchedChunk);
+                const int32_t* col = columns + (x0 - b.x0);
+                uint32_t* out = row + x0;
+                for (int i = 0; i < x1 - x0; ++i) {
+                    int e = static_cast<int>(static_cast<float>(col[i]) * perSum + nudge);
+                    e = e > 211 ? 211 : e;
+                    const uint32_t p = out[i], a = p >> 24;
+                    // e (255 - a) / 255, floored, without a division.
+                    const uint32_t n = static_cast<uint32_t>(e) * (255 - a);
+                    out[i] = (a + ((n + 1 + ((n + 1) >> 8)) >> 8)) << 24 | (p & 0xFFFFFFu);
+                }
+            });
+        }
+    }
+}
+
+}  // namespace hud

@@ -1,0 +1,157 @@
+// Renders a full default board at 1920 x 1080 repeatedly and prints the frame times, and the
+// time of planning a reveal and of one reveal step.
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "core/snapshot_apply.h"
+#include "core/text.h"
+#include "render/painter.h"
+#include "render/draw_trace.h"
+#include "render/halo.h"
+#include "render/renderer.h"
+#include "tests/render/scene.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Figures {
+    double median = 0, worst = 0;
+};
+
+Figures summarise(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const int frames = argc > 1 ? std::max(1, _wtoi(argv[1])) : 200;
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    {
+        using namespace hud;
+        Model model;
+        Config config = test::sceneConfig();
+        test::buildSceneBoard(model, config, 30);
+        Renderer renderer;
+        if (!renderer.ensureSurface(model.board.grid)) {
+            std::printf("no surface\n");
+            return 1;
+        }
+        const size_t pixels = static_cast<size_t>(renderer.framePixelCount());
+        std::printf("board %dx%d px, %zu tiles, %zu strips\n", renderer.surfaceWidth(), renderer.surfaceHeight(),
+                    model.board.tiles.size(), model.board.strips.size());
+
+        const Clock::time_point first = Clock::now();
+        renderFrame(renderer, model, config);
+        std::printf("first frame (fonts, text images): %.2f ms\n", millisecondsSince(first));
+
+        {
+            DrawTrace trace;
+            renderer.trace = &trace;
+            renderFrame(renderer, model, config);
+            renderer.trace = nullptr;
+            std::printf("per frame: %zu texts, %zu rectangles, %zu polygons, %zu lines, %zu paths, %zu digits, "
+                        "%zu marquees; %zu cached texts\n",
+                        trace.count(TraceKind::Text), trace.count(TraceKind::Rect), trace.count(TraceKind::Polygon),
+                        trace.count(TraceKind::Line), trace.count(TraceKind::Path), trace.count(TraceKind::Digit),
+                        trace.count(TraceKind::Marquee), renderer.canvas.texts.size());
+        }
+        std::vector<double> same, live;
+        for (int i = 0; i < frames; ++i) {
+            const Clock::time_point start = Clock::now();
+            renderFrame(renderer, model, config);
+            same.push_back(millisecondsSince(start));
+        }
+        // A new sample every frame: values, histories, clock and media position move.
+        std::vector<uint32_t> next(pixels);
+        const uint64_t renderedBefore = renderer.canvas.textsRendered;
+        std::vector<double> plans, steps;
+        for (int i = 0; i < frames; ++i) {
+            test::addSceneInstruments(model, 30 + i);
+            applySnapshot(model, config, test::sceneSnapshot(30 + i),
+                          ApplyTime{130000 + 1000ull * i, test::kSceneTime + 30 + i}, true, false);
+            const Clock::time_point start = Clock::now();
+            renderFrame(renderer, model, config, next.data());
+            live.push_back(millisecondsSince(start));
+            const Clock::time_point planStart = Clock::now();
+            const std::vector<RevealStep> reveal = planReveal(renderer, model.board, next.data());
+            plans.push_back(millisecondsSince(planStart));
+            // One timer step copies every rectangle that is due at the same delay.
+            for (size_t first = 0; first < reveal.size();) {
+                size_t last = first;
+                while (last < reveal.size() && reveal[last].delay == reveal[first].delay) ++last;
+                const Clock::time_point stepStart = Clock::now();
+                for (size_t k = first; k < last; ++k) renderer.copyRevealRect(reveal[k], next.data());
+                steps.push_back(millisecondsSince(stepStart));
+                first = last;
+            }
+        }
+        {
+            std::vector<double> halo, clear;
+            std::vector<uint32_t> copy(renderer.pixels(), renderer.pixels() + pixels);
+            const std::vector<PixelBox> boxes = haloRectangles(renderer.grid, model.board);
+            for (int i = 0; i < 50; ++i) {
+                Clock::time_point start = Clock::now();
+                PixelTarget frame = renderer.canvas.target;
+                frame.pixels = copy.data();
+                applyBackdropHalo(frame,
+                                  boxes, haloRadius(renderer.surfaceTileWidth), renderer.haloScratch);
+                halo.push_back(millisecondsSince(start));
+                start = Clock::now();
+                std::fill(copy.begin(), copy.end(), 0u);
+                clear.push_back(millisecondsSince(start));
+                std::copy(renderer.pixels(), renderer.pixels() + pixels, copy.begin());
+            }
+            std::printf("of which halo: median %.2f ms; clear: median %.2f ms\n", summarise(halo).median,
+                        summarise(clear).median);
+        }
+        std::printf("texts drawn anew per new sample: %.1f\n",
+                    static_cast<double>(renderer.canvas.textsRendered - renderedBefore) / frames);
+        {
+            // New texts: what one drawn anew costs.
+            renderer.canvas.begin(next.data(), renderer.surfaceWidth(), renderer.surfaceHeight());
+            Painter p;
+            p.renderer = &renderer;
+            p.config = &config;
+            p.model = &model;
+            renderer.canvas.state.transform.scale(1.5f, 1.5f);
+            Clock::time_point start = Clock::now();
+            for (int i = 0; i < 100; ++i)
+                p.drawText(formatWide(L"%d.%02d MB/s", i, i * 7 % 100), 20, 100 + i % 50 * 10, 120, 13, 0xFFFFFFFF,
+                           false, L"Bahnschrift", false, false);
+            const double plain = millisecondsSince(start) / 100;
+            start = Clock::now();
+            for (int i = 0; i < 100; ++i)
+                p.drawText(formatWide(L"%d.%02d GB", i, i * 3 % 100), 20, 100 + i % 50 * 10, 40, 13, 0xFFFFFFFF, false,
+                           L"Consolas", true, false);
+            const double fitted = millisecondsSince(start) / 100;
+            std::printf("a text drawn anew: %.3f ms, with fitting %.3f ms\n", plain, fitted);
+        }
+        const Figures a = summarise(same), b = summarise(live), c = summarise(plans);
+        std::printf("full frame, unchanged model: median %.2f ms, worst %.2f ms (%d frames)\n", a.median, a.worst,
+                    frames);
+        std::printf("full frame, new sample each frame: median %.2f ms, worst %.2f ms\n", b.median, b.worst);
+        std::printf("reveal plan: median %.3f ms, worst %.3f ms\n", c.median, c.worst);
+        if (!steps.empty()) {
+            const Figures d = summarise(steps);
+            std::printf("reveal step (the rectangles due at one delay): median %.3f ms, worst %.3f ms (%zu steps)\n",
+                        d.median, d.worst, steps.size());
+        }
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return 0;
+}

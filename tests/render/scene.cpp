@@ -1,0 +1,207 @@
+#include "tests/render/scene.h"
+
+#include <cmath>
+
+#include "core/clock.h"
+#include "core/monitors.h"
+#include "core/panel_grid.h"
+#include "core/snapshot_apply.h"
+#include "core/text.h"
+
+namespace hud::test {
+
+namespace {
+
+void percent(ReadingSlot& slot, double value, const wchar_t* title, const wchar_t* japanese, const wchar_t* shortName,
+             const wchar_t* label, const std::wstring& detail) {
+    slot.setPercent(value, title, japanese, shortName, label, detail);
+}
+
+}  // namespace
+
+SystemSnapshot sceneSnapshot(int step) {
+    SystemSnapshot s;
+    const double wave = std::sin(step * 0.7);
+    percent(s.slots[kCpuLoad], 34 + 18 * wave, L"PROCESSOR", L"演算負荷", L"CPU", L"30s PEAK", L"61%");
+    percent(s.slots[kMemory], 58 + 2 * wave, L"MEMORY", L"記憶領域", L"RAM", L"IN USE", L"18.6 / 32 GB");
+    s.slots[kMemory].capacity = 32;
+    ReadingSlot drive;
+    drive.setPercent(71, L"LOCAL DISK", L"記憶装置", L"C:", L"C: FREE", L"276 GB");
+    drive.noteText = L"Windows";
+    drive.capacity = 953;
+    s.drives.push_back(drive);
+    s.slots[kDownload].setThroughput(2400000 + 900000 * wave, true);
+    s.slots[kUpload].setThroughput(180000 + 60000 * wave, false);
+    percent(s.slots[kGpuLoad], 22 + 10 * wave, L"GRAPHICS", L"描画負荷", L"GPU", L"ADAPTER", L"RTX 4070");
+    ReadingSlot& processes = s.slots[kProcesses];
+    processes.title = L"PROCESSES";
+    processes.titleJapanese = L"処理数";
+    processes.shortTitle = L"PROC";
+    processes.value = 287;
+    processes.valueText = L"287";
+    processes.unit = L"procs";
+    processes.detailLabel = L"THREADS";
+    processes.detailValue = L"4012";
+    processes.secondaryLabel = L"PROCESSES";
+    processes.secondaryValue = L"287";
+    percent(s.slots[kVolume], 65, L"VOLUME", L"音量", L"VOL", L"OUTPUT", L"Speakers");
+    ReadingSlot& idle = s.slots[kIdleTime];
+    idle.title = L"IDLE TIME";
+    idle.titleJapanese = L"待機時間";
+    idle.shortTitle = L"IDLE";
+    idle.valueText = L"4";
+    idle.value = 4;
+    idle.unit = L"min";
+    idle.secondaryLabel = L"IDLE TIME";
+    idle.secondaryValue = L"4";
+    idle.secondaryUnit = L"min";
+    idle.detailLabel = L"INPUT";
+    idle.detailValue = L"keyboard";
+    ReadingSlot& weather = s.slots[kWeather];
+    weather.title = L"WEATHER";
+    weather.titleJapanese = L"気象";
+    weather.shortTitle = L"WX";
+    weather.value = 18.5;
+    weather.valueText = L"18.5";
+    weather.unit = L"°C";
+    weather.detailLabel = L"WIND";
+    weather.detailValue = L"12 km/h NW";
+    for (Metric m : {kLocalClock, kUptime, kDate}) {
+        s.slots[m].title = kBuiltinNames[m];
+        s.slots[m].valueText = L"1";
+    }
+    s.systemInfo.architecture = L"x64";
+    s.systemInfo.rows = {{L"OS", L"Windows 11 Pro 24H2"}, {L"BLD", L"26100.2605"}, {L"CPU", L"Ryzen 7 7800X3D"},
+                         {L"THR", L"16"},     {L"GPU", L"GeForce RTX 4070"},  {L"RAM", L"32 GB"},
+                         {L"RATE", L"144 Hz"}};
+    static const int codes[7] = {0, 2, 3, 61, 53, 75, 96};
+    for (int d = 0; d < 7; ++d) {
+        DayForecast day;
+        day.date = toSystemTime(kSceneTime + 86400ull * d, false);
+        day.date.wHour = day.date.wMinute = day.date.wSecond = 0;
+        day.maxC = 21 - d * 0.8;
+        day.minC = 12 - d * 0.5;
+        day.weatherCode = codes[d];
+        day.precipitationPct = d == 3 ? -1 : d * 12;
+        s.forecastDays.push_back(day);
+    }
+    s.network = {L"Intel Ethernet I226-V", L"192.168.1.24", L"2.5 Gb/s", L"203.0.113.57", 7};
+    s.sensors.temperatures = {{L"CPU", 61, 0, 95}, {L"GPU", 54, 0, 90}, {L"SSD", 43, 0, 70}};
+    s.sensors.fans = {{L"FAN", 1180, 1, 0}};
+    s.mediaTitle = L"Clair de Lune (Suite bergamasque, L. 75) — Remastered Edition";
+    s.mediaArtist = L"Claude Debussy";
+    s.mediaPosition = 125 + step;
+    s.mediaDuration = 312;
+    s.audioPeak = 0.4f + 0.2f * static_cast<float>(wave);
+    return s;
+}
+
+void addSceneInstruments(Model& model, int step) {
+    const double wave = std::sin(step * 0.7);
+    Instrument gpu;
+    gpu.layout = kValueHistory;
+    gpu.value = formatWide(L"%.1f", 6.2 + wave);
+    gpu.unit = L"GB";
+    gpu.source = L"NVML";
+    gpu.caption = L"of 12 GB";
+    for (int i = 0; i < 30; ++i) gpu.series.push_back(50 + 8 * std::sin((i + step) * 0.4));
+    gpu.dataTime = kSceneTime;
+    model.instruments[57] = gpu;
+
+    Instrument power;
+    power.layout = kValueHistory;
+    power.value = formatWide(L"%.0f", 212 + 30 * wave);
+    power.unit = L"W";
+    power.source = L"PC sensors";
+    power.caption = L"estimate";
+    for (int i = 0; i < 30; ++i) {
+        power.series.push_back(200 + 40 * std::sin((i + step) * 0.5));
+        power.series2.push_back(150 + 20 * std::cos((i + step) * 0.3));
+    }
+    power.dataTime = kSceneTime;
+    model.instruments[95] = power;
+
+    Instrument air;
+    air.layout = kLayoutNone;
+    air.value = L"42";
+    air.unit = L"US AQI";
+    air.index = 42;
+    air.source = L"Open-Meteo";
+    air.dataTime = kSceneTime - 600;
+    model.instruments[36] = air;
+
+    Instrument mix;
+    mix.layout = kGenerationMix;
+    mix.series = {9200, 4100, 2200, 6800, 1900, 700};
+    mix.source = L"California ISO";
+    mix.dataTime = kSceneTime - 300;
+    model.instruments[99] = mix;
+
+    Instrument events;
+    events.layout = kList;
+    for (int i = 0; i < 7; ++i) {
+        ReadingEntry e;
+        e.title = i % 2 ? L"QUAKE M4.6" : L"THERMAL HIGH";
+        e.subtitle = i % 2 ? L"Izu Islands" : L"CPU 96 °C";
+        e.time = kSceneTime - 900 * (i + 1);
+        events.entries.push_back(e);
+    }
+    events.dataTime = kSceneTime - 60;
+    model.instruments[94] = events;
+
+    Instrument hf;
+    hf.layout = kBars;
+    hf.value = L"Fair";
+    hf.unit = L"SFI 142";
+    hf.source = L"HamQSL";
+    hf.series = {0.2, 0.45, 0.7, 0.9, 0.6, 0.35, 0.15, 0.5};
+    hf.dataTime = kSceneTime - 1200;
+    model.instruments[26] = hf;
+
+    Instrument clock;
+    clock.layout = kLayoutNone;
+    clock.value = L"JD 2460981.5";
+    clock.source = L"UTC";
+    clock.zoneCaption = true;
+    clock.dataTime = kSceneTime;
+    model.instruments[86] = clock;
+
+    Instrument tides;
+    tides.layout = kValueHistory;
+    tides.source = L"NOAA CO-OPS";
+    for (int i = 0; i < 2; ++i) {
+        ReadingEntry e;
+        e.title = i ? L"LOW" : L"HIGH";
+        e.subtitle = i ? L"0.3 ft" : L"5.8 ft";
+        e.time = kSceneTime + 3600 * (i * 6 + 2);
+        tides.entries.push_back(e);
+    }
+    for (int i = 0; i < 24; ++i) tides.series.push_back(3 + 2.8 * std::sin(i * 0.52));
+    tides.dataTime = kSceneTime - 1800;
+    model.instruments[40] = tides;
+}
+
+Config sceneConfig() {
+    Config config;
+    config.scale = 150;
+    config.columns = 10;
+    config.rows = 10;
+    config.place = Place{L"Yokohama", 35.4437, 139.638, L""};
+    return config;
+}
+
+void buildSceneBoard(Model& model, const Config& config, int samples, uint64_t firstTickMs) {
+    MonitorEntry monitor;
+    monitor.deviceName = L"\\\\.\\DISPLAY1";
+    monitor.workArea = {0, 0, 1920, 1080};
+    monitor.primary = true;
+    model.board.grid = computeGrid(monitor, config);
+    model.board.seed(7);
+    for (int i = 0; i < samples; ++i) {
+        addSceneInstruments(model, i);
+        applySnapshot(model, config, sceneSnapshot(i), ApplyTime{firstTickMs + 1000ull * i, kSceneTime + i}, true,
+                      false);
+    }
+}
+
+}  // namespace hud::test
