@@ -192,6 +192,17 @@ TEST_F(SettingsWindowTest, ChangedControlsReachTheConfigurationAndTheOwner) {
     EXPECT_EQ(config.operationMode, kModeSpace);
     EXPECT_EQ(SendMessageW(control(kIdMode), CB_GETCURSEL, 0, 0), kModeSpace);
     EXPECT_EQ(changes(), 3u);
+    // Moving through the open list changes nothing until a choice is confirmed.
+    SendMessageW(control(kIdMode), CB_SHOWDROPDOWN, TRUE, 0);
+    choose(kIdMode, kModeRadio);
+    EXPECT_EQ(config.operationMode, kModeSpace);
+    choose(kIdMode, kModeRadio, CBN_SELENDOK);
+    SendMessageW(control(kIdMode), CB_SHOWDROPDOWN, FALSE, 0);
+    pump();
+    EXPECT_EQ(config.operationMode, kModeRadio);
+    EXPECT_EQ(changes(), 4u);
+    choose(kIdMode, kModeSpace);
+    EXPECT_EQ(changes(), 5u);
 
     // A slider and a list on the General page.
     showPage(kPageGeneral);
@@ -200,31 +211,31 @@ TEST_F(SettingsWindowTest, ChangedControlsReachTheConfigurationAndTheOwner) {
     SendMessageW(settings.window, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 60), reinterpret_cast<LPARAM>(brightness));
     EXPECT_EQ(config.brightness, 60);
     EXPECT_EQ(textOf(control(kIdBrightnessValue)), L"60%");
-    EXPECT_EQ(changes(), 4u);
+    EXPECT_EQ(changes(), 6u);
     choose(kIdCorner, 3);
     EXPECT_EQ(config.corner, 3);
-    EXPECT_EQ(changes(), 5u);
+    EXPECT_EQ(changes(), 7u);
 
     // °C while Celsius is shown sends nothing; °F does.
     click(control(kIdCelsius));
-    EXPECT_EQ(changes(), 5u);
+    EXPECT_EQ(changes(), 7u);
     click(control(kIdFahrenheit));
     EXPECT_TRUE(config.fahrenheit);
-    EXPECT_EQ(changes(), 6u);
+    EXPECT_EQ(changes(), 8u);
 
     // Shuffle sections asks the owner to reshuffle and changes nothing.
     click(control(kIdShuffleSections));
     EXPECT_EQ(ownerLog.sent.back(), kMsgReshuffle);
-    EXPECT_EQ(changes(), 6u);
+    EXPECT_EQ(changes(), 8u);
 
     // A language change rebuilds the window in that language; the same language again does not.
     choose(kIdLanguage, 5);
     EXPECT_EQ(config.language, 5);
     EXPECT_EQ(textOf(settings.window), std::wstring(L"Vantorel   /   ") + translate(5, L"Settings"));
     EXPECT_EQ(GetFocus(), control(kIdLanguage));
-    EXPECT_EQ(changes(), 7u);
+    EXPECT_EQ(changes(), 9u);
     choose(kIdLanguage, 5);
-    EXPECT_EQ(changes(), 7u);
+    EXPECT_EQ(changes(), 9u);
 }
 
 TEST_F(SettingsWindowTest, EnergyFieldsAreValidatedBeforeStoring) {
