@@ -7,6 +7,7 @@
 #include "core/panel_board.h"
 #include "core/panel_rebuild.h"
 #include "core/snapshot_apply.h"
+#include "core/text.h"
 #include "core/translation.h"
 #include "feeds/web_client.h"
 

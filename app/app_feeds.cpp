@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "core/panel_board.h"
+#include "core/text.h"
 #include "core/translation.h"
 
 namespace hud {

@@ -1,6 +1,6 @@
-#include <commctrl.h>
-
 #include "app/app.h"
+
+#include <commctrl.h>
 #include "app/shell_ids.h"
 #include "core/config_file.h"
 #include "core/panel_board.h"

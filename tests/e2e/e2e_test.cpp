@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/screen_capture.h"
 
@@ -80,7 +82,7 @@ DWORD waitForExit(Process& process, DWORD timeoutMs) {
 }
 
 std::string readFile(const std::wstring& path) {
-    std::ifstream file(std::string(path.begin(), path.end()), std::ios::binary);
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
@@ -91,16 +93,37 @@ struct Coverage {
     int inside = 0, insideLit = 0, outsideChanged = 0;
 };
 
-Coverage coverage(const hud::test::ScreenImage& before, const hud::test::ScreenImage& after, const RECT& rect) {
+bool contains(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+// Visible top-level windows of other processes (Wine shows its notification area as one).
+std::vector<RECT> otherWindows(DWORD programId) {
+    struct Search { DWORD programId; std::vector<RECT> rects; } search{programId, {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            RECT rect;
+            if (owner != s->programId && IsWindowVisible(window) && GetWindowRect(window, &rect)) s->rects.push_back(rect);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.rects;
+}
+
+Coverage coverage(const hud::test::ScreenImage& before, const hud::test::ScreenImage& after, const RECT& rect,
+                  const std::vector<RECT>& ignored) {
     Coverage c;
     for (int y = 0; y < after.height; y += 3)
         for (int x = 0; x < after.width; x += 3) {
             bool changed = (after.at(x, y) & 0xFFFFFFu) != (before.at(x, y) & 0xFFFFFFu);
-            if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
+            if (contains(rect, x, y)) {
                 ++c.inside;
                 if (changed) ++c.insideLit;
             } else if (changed) {
-                ++c.outsideChanged;
+                bool elsewhere = false;
+                for (const RECT& other : ignored) elsewhere = elsewhere || contains(other, x, y);
+                if (!elsewhere) ++c.outsideChanged;
             }
         }
     return c;
@@ -112,7 +135,7 @@ TEST(EndToEnd, RunsShowsTheBoardAndQuitsCleanly) {
     ProgramFolder folder;
     // A portable settings file with one non-default value; the program must keep it.
     {
-        std::ofstream file(std::string(folder.settings().begin(), folder.settings().end()), std::ios::binary);
+        std::ofstream file(std::filesystem::path(folder.settings()), std::ios::binary);
         file << "{\"margin\": 30}";
     }
     hud::test::ScreenImage background = hud::test::captureScreen();
@@ -152,7 +175,7 @@ TEST(EndToEnd, RunsShowsTheBoardAndQuitsCleanly) {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     EXPECT_EQ(rect.left - work.left, 30) << "margin from the settings file";
     EXPECT_EQ(rect.top - work.top, 30);
-    Coverage c = coverage(background, screen, rect);
+    Coverage c = coverage(background, screen, rect, otherWindows(program.info.dwProcessId));
     ASSERT_GT(c.inside, 0);
     EXPECT_GT(c.insideLit, c.inside / 50) << "no tiles drawn";
     EXPECT_EQ(c.outsideChanged, 0) << "pixels changed outside the windshield";
