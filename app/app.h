@@ -177,6 +177,8 @@ public:
 
     // Seams for tests.
     AppFetchers fetchers;
+    BOOL(WINAPI* updateLayeredWindow)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*,
+                                      DWORD) = UpdateLayeredWindow;
     uint64_t (*tickSource)() = GetTickCount64;
     UINT taskbarCreatedMessage = 0;
 

@@ -179,7 +179,7 @@ void App::present() {
     BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::clamp(config.brightness, 0, 100) * 255 / 100),
                         AC_SRC_ALPHA};
     const bool topLevel = desktopHost.empty();
-    BOOL ok = UpdateLayeredWindow(windshield, nullptr, topLevel ? &windowPosition : nullptr, &size,
+    BOOL ok = updateLayeredWindow(windshield, nullptr, topLevel ? &windowPosition : nullptr, &size,
                                   renderer.deviceContext(), &source, 0, &blend, ULW_ALPHA);
     if (ok) {
         if (!IsWindowVisible(windshield)) ShowWindow(windshield, SW_SHOWNOACTIVATE);

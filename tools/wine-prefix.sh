@@ -3,6 +3,7 @@
 # replacements so the families the renderer asks for resolve to DejaVu and Noto CJK.
 # The prefix is marked ready only when the font replacements are in its registry.
 set -euo pipefail
+trap 'echo "wine-prefix.sh: failed at line $LINENO" >&2' ERR
 PREFIX="$1"
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 [ -f "$PREFIX/.vantorel-ready-2" ] && exit 0
@@ -13,7 +14,7 @@ echo "Preparing Wine prefix in $PREFIX"
 wineserver -k 2>/dev/null || true
 if [ ! -f "$PREFIX/system.reg" ]; then
   wineboot -i </dev/null >/dev/null 2>&1 || true
-  wineserver -w
+  wineserver -w || true
 fi
 fonts_ready() {
   wine reg query 'HKCU\Software\Wine\Fonts\Replacements' /v 'Segoe UI' </dev/null 2>/dev/null | grep -q 'DejaVu Sans'
@@ -21,7 +22,7 @@ fonts_ready() {
 for attempt in 1 2 3; do
   wine winecfg /v win10 </dev/null >/dev/null 2>&1 || true
   wine regedit /S "$(winepath -w "$ROOT/tools/wine-fonts.reg" 2>/dev/null)" </dev/null >/dev/null 2>&1 || true
-  wineserver -w
+  wineserver -w || true
   if fonts_ready; then
     touch "$PREFIX/.vantorel-ready-2"
     exit 0

@@ -1,0 +1,104 @@
+// The staged reveal as the shell plays it: every frame presented during the reveal differs from
+// the old frame only inside the planned rectangles, and the last one is the new frame.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <vector>
+
+#include "app/app.h"
+#include "app/shell_ids.h"
+#include "core/snapshot_apply.h"
+
+namespace hud {
+namespace {
+
+uint64_t fakeTick = 1000000;
+uint64_t readFakeTick() { return fakeTick; }
+
+std::vector<std::vector<uint32_t>> presented;
+App* current = nullptr;
+BOOL WINAPI capturePresent(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD) {
+    size_t count = static_cast<size_t>(current->renderer.framePixelCount());
+    presented.emplace_back(current->renderer.pixels(), current->renderer.pixels() + count);
+    return TRUE;
+}
+
+void registerWindshieldClass() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kWindshieldClassName;
+    RegisterClassW(&wc);
+}
+
+SystemSnapshot sample(double cpu) {
+    SystemSnapshot snapshot;
+    snapshot.slots[kCpuLoad].setPercent(cpu, L"CPU LOAD", L"演算負荷", L"CPU", L"30s PEAK", L"");
+    snapshot.slots[kMemory].setPercent(40, L"MEMORY", L"メモリ", L"RAM", L"USED", L"6.4 / 16.0 GiB");
+    snapshot.slots[kProcesses].valueText = L"212";
+    snapshot.slots[kProcesses].title = L"PROCESSES";
+    snapshot.slots[kIdleTime].valueText = L"3";
+    snapshot.slots[kIdleTime].unit = L"min";
+    snapshot.slots[kIdleTime].title = L"IDLE TIME";
+    return snapshot;
+}
+
+}  // namespace
+
+TEST(Reveal, PresentedFramesChangeOnlyInsidePlannedRectangles) {
+    registerWindshieldClass();
+    App app;
+    current = &app;
+    app.tickSource = readFakeTick;
+    app.updateLayeredWindow = capturePresent;
+    app.config.columns = 2;
+    app.config.rows = 2;
+    app.config.shuffle = false;
+    app.layoutWindow();
+    ASSERT_NE(app.windshield, nullptr);
+    app.animate = false;  // fade steps are copied at their delays: frames are exact
+    Config cfg = effectiveConfig(app.config);
+    applySnapshot(app.model, cfg, sample(20), ApplyTime{fakeTick, nowSeconds()}, true, false);
+    app.render(false, false, false, false);
+    ASSERT_FALSE(presented.empty());
+    const std::vector<uint32_t> before = presented.back();
+
+    applySnapshot(app.model, cfg, sample(90), ApplyTime{fakeTick, nowSeconds()}, true, false);
+    presented.clear();
+    app.render(false, true, false, false);
+    const std::vector<RevealStep> plan = app.revealSteps;
+    const std::vector<uint32_t> target = app.nextFrame;
+    ASSERT_FALSE(plan.empty()) << "a changed reading must be revealed";
+    ASSERT_NE(target, before);
+    for (int step = 0; step < 200 && !app.revealSteps.empty(); ++step) {
+        fakeTick += 16;
+        app.stepReveal();
+    }
+    ASSERT_FALSE(presented.empty());
+    EXPECT_EQ(presented.back(), target) << "the reveal ends on the new frame";
+
+    const int width = app.renderer.surfaceWidth();
+    auto inPlan = [&](int x, int y) {
+        for (const RevealStep& s : plan)
+            if (x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1) return true;
+        return false;
+    };
+    size_t changedOutside = 0, changedInside = 0;
+    for (const auto& frame : presented)
+        for (size_t i = 0; i < frame.size(); ++i)
+            if (frame[i] != before[i]) {
+                if (inPlan(static_cast<int>(i % width), static_cast<int>(i / width)))
+                    ++changedInside;
+                else
+                    ++changedOutside;
+            }
+    EXPECT_GT(changedInside, 0u);
+    EXPECT_EQ(changedOutside, 0u);
+    // Staged: the steps do not all start at once.
+    int first = plan.front().delay, last = plan.back().delay;
+    if (plan.size() > 1) EXPECT_LT(first, last);
+    DestroyWindow(app.windshield);
+    current = nullptr;
+}
+
+}  // namespace hud
