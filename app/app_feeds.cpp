@@ -157,14 +157,13 @@ void App::pollFeeds(bool force) {
 }
 
 void App::updateForecastStatus(const WeatherCache& entry) {
-    settings.forecastTime = 0;
+    settings.forecastTime = entry.forecast.fetchedAt;
     if (forecastTask.valid())
-        settings.forecastStatus = L"Updating forecast…";
+        settings.setForecastStatus(L"Updating forecast…");
     else if (entry.forecast.fetchedAt < entry.attemptedAt)
-        settings.forecastStatus = L"Forecast unavailable. Next check in an hour.";
+        settings.setForecastStatus(L"Forecast unavailable. Next check in an hour.");
     else
-        settings.forecastStatus.clear();
-    if (entry.forecast.fetchedAt) settings.forecastTime = entry.forecast.fetchedAt;
+        settings.setForecastStatus(L"");
 }
 
 WeatherCache& App::weatherCacheFor(const Place& place) {

@@ -85,7 +85,7 @@ bool App::start(HINSTANCE instance, bool startPageMarine, bool startPageSatellit
     pollFeeds(true);
     render(false, false, false, false);
     SetTimer(trayWindow, kTimerTick, 1000, nullptr);
-    if (openSettings || !iconOk) settings.open(trayWindow, this, true);
+    if (openSettings || !iconOk) settings.open(trayWindow, &config, true);
     return true;
 }
 
@@ -162,11 +162,11 @@ LRESULT App::handleTrayMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
             return 0;
         case kMsgActivate:
             showHud();
-            settings.open(window, this, true);
+            settings.open(window, &config, true);
             return 0;
         case kMsgTrayAction:
             if (wParam == kTrayActionNextReading) refresh(false, true);
-            else if (wParam == kTrayActionSettings) settings.open(window, this, true);
+            else if (wParam == kTrayActionSettings) settings.open(window, &config, true);
             else showTrayMenu();
             return 0;
         case kMsgSettingsChanged:

@@ -55,7 +55,7 @@ void App::showTrayMenu() {
     PostMessageW(trayWindow, WM_NULL, 0, 0);
     DestroyMenu(menu);
     switch (command) {
-        case kCmdSettings: settings.open(trayWindow, this, true); break;
+        case kCmdSettings: settings.open(trayWindow, &config, true); break;
         case kCmdHold:
             model.board.hold = !model.board.hold;
             model.board.scheduleTimers(GetTickCount64());

@@ -18,6 +18,9 @@ constexpr UINT kMsgActivate = WM_APP + 3;
 constexpr UINT kMsgTrayAction = WM_APP + 4;
 constexpr UINT kMsgSettingsChanged = WM_APP + 20;
 constexpr UINT kMsgCitySearch = WM_APP + 21;
+// The settings window's own messages.
+constexpr UINT kMsgRebuildSettings = WM_APP + 22;
+constexpr UINT kMsgRefreshStartupState = WM_APP + 23;
 constexpr UINT kMsgShowReading = WM_APP + 24;
 constexpr UINT kMsgReshuffle = WM_APP + 25;
 

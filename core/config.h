@@ -69,6 +69,8 @@ struct Config {
     bool isEnabled(Metric metric) const;
     bool anyEnabled() const;
     bool showsClockStrip() const;
+    // Whether a settings-window control is usable: some need their parent reading or option on.
+    bool controlEnabled(int controlId) const;
     std::wstring timeLabel() const;
 
     bool operator==(const Config&) const = default;

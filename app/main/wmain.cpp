@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/single_instance.h"
+#include "app/startup_shortcut.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     const hud::CommandLine line = hud::parseCommandLine(commandLine ? commandLine : L"");
@@ -29,6 +30,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     int exitCode = 0;
     {
         auto app = std::make_unique<hud::App>();
+        app->settings.startupShortcut = hud::locateStartupShortcut();
         if (!app->start(instance, line.marine, line.satellites, line.settings)) {
             exitCode = 1;
         } else {
