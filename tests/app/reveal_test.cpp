@@ -96,7 +96,9 @@ TEST(Reveal, PresentedFramesChangeOnlyInsidePlannedRectangles) {
     EXPECT_EQ(changedOutside, 0u);
     // Staged: the steps do not all start at once.
     int first = plan.front().delay, last = plan.back().delay;
-    if (plan.size() > 1) EXPECT_LT(first, last);
+    if (plan.size() > 1) {
+        EXPECT_LT(first, last);
+    }
     DestroyWindow(app.windshield);
     current = nullptr;
 }
