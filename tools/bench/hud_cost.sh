@@ -11,7 +11,7 @@ n="$(bash "$ROOT/tools/xvfb.sh")"
 export DISPLAY=":$n"
 cleanup() { wine "$BUILD/bin/vantorel.exe" --quit >/dev/null 2>&1 || true; wineserver -k 2>/dev/null || true; pkill -f "Xvfb :$n " 2>/dev/null || true; }
 trap cleanup EXIT
-wineserver -p 5
+wineserver -p 5 2>/dev/null || true
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 
 wine "$BUILD/bin/vantorel.exe" </dev/null >/dev/null 2>&1 &
