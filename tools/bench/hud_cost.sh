@@ -15,20 +15,15 @@ wineserver -p 5 2>/dev/null || true
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 
 wine "$BUILD/bin/vantorel.exe" </dev/null >/dev/null 2>&1 &
-# This build's program (its Windows path) and this prefix's server (other prefixes may run too).
-exe_windows="$(winepath -w "$BUILD/bin/vantorel.exe" 2>/dev/null)"
-pid=""
-for _ in $(seq 1 100); do
-  pid="$(for p in $(pgrep -f 'vantorel.exe'); do
-           tr '\0' ' ' < "/proc/$p/cmdline" 2>/dev/null | grep -qF "$exe_windows" && echo "$p"; done | head -1)"
-  [ -n "$pid" ] && break
-  sleep 0.2
-done
+pid=$!  # the wine launcher execs the program in the same process
+sleep 1
+[ -d "/proc/$pid" ] || pid=""
 [ -n "$pid" ] || { echo "program did not start" >&2; exit 1; }
-server_dir="/tmp/.wine-$(id -u)/server-$(printf '%x' "$(stat -c %d "$WINEPREFIX")")-$(printf '%x' "$(stat -c %i "$WINEPREFIX")")"
+# The server works in a folder named after the prefix's device and inode.
+server_dir="server-$(printf '%x' "$(stat -c %d "$WINEPREFIX")")-$(printf '%x' "$(stat -c %i "$WINEPREFIX")")"
 server=""
 for p in $(pgrep wineserver); do
-  [ "$(readlink "/proc/$p/cwd" 2>/dev/null)" = "$server_dir" ] && server="$p"
+  case "$(readlink "/proc/$p/cwd" 2>/dev/null)" in */"$server_dir") server="$p" ;; esac
 done
 [ -n "$server" ] || { echo "no Wine server for $WINEPREFIX" >&2; exit 1; }
 sleep 10  # start-up work is not what a user pays every minute
