@@ -8,7 +8,7 @@ bash "$ROOT/tools/setup.sh"
 
 export WINEPREFIX="$BUILD/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 if [ -z "${DISPLAY:-}" ]; then
-  n="$(bash "$ROOT/tools/xvfb.sh")"
+  read -r n _ < <(bash "$ROOT/tools/xvfb.sh")
   export DISPLAY=":$n"
   echo "No display: running on virtual display :$n (screenshot: wine $BUILD/bin/screenshot.exe out.png)"
 fi

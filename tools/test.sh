@@ -6,12 +6,12 @@ BUILD="${HUD_BUILD_DIR:-$ROOT/build}"
 bash "$ROOT/tools/setup.sh"
 
 export WINEPREFIX="$BUILD/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-n="$(bash "$ROOT/tools/xvfb.sh")"
+read -r n xvfb_pid < <(bash "$ROOT/tools/xvfb.sh")
 export DISPLAY=":$n"
 wineserver -p 60 2>/dev/null || true  # a server already running for this prefix is as good
 # Start Wine's own services outside ctest, so they never hold ctest's output pipe open.
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
-cleanup() { wineserver -k 2>/dev/null || true; pkill -f "Xvfb :$n " 2>/dev/null || true; }
+cleanup() { wineserver -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 cd "$BUILD"
 ctest --output-on-failure -j4 "$@"

@@ -7,9 +7,9 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="${HUD_BUILD_DIR:-$ROOT/build}"
 SECONDS_TO_MEASURE="${1:-60}"
 export WINEPREFIX="$BUILD/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-n="$(bash "$ROOT/tools/xvfb.sh")"
+read -r n xvfb_pid < <(bash "$ROOT/tools/xvfb.sh")
 export DISPLAY=":$n"
-cleanup() { wine "$BUILD/bin/vantorel.exe" --quit >/dev/null 2>&1 || true; wineserver -k 2>/dev/null || true; pkill -f "Xvfb :$n " 2>/dev/null || true; }
+cleanup() { wine "$BUILD/bin/vantorel.exe" --quit >/dev/null 2>&1 || true; wineserver -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 wineserver -p 5 2>/dev/null || true
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
