@@ -33,7 +33,9 @@ struct ProgramFolder {
     ProgramFolder() {
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        path = std::wstring(temp) + L"vantorel-e2e-" + std::to_wstring(GetCurrentProcessId());
+        static int count = 0;
+        path = std::wstring(temp) + L"vantorel-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+               std::to_wstring(++count);
         CreateDirectoryW(path.c_str(), nullptr);
         CopyFileW((exeDirectory() + L"\\vantorel.exe").c_str(), exe().c_str(), FALSE);
     }
@@ -180,11 +182,27 @@ TEST(EndToEnd, RunsShowsTheBoardAndQuitsCleanly) {
     EXPECT_GT(c.insideLit, c.inside / 50) << "no tiles drawn";
     EXPECT_EQ(c.outsideChanged, 0) << "pixels changed outside the windshield";
 
-    // A second start does not make a second instance.
+    // A second start does not make a second instance; with "--startup" it stays silent...
     Process second;
     ASSERT_TRUE(startProgram(second, folder.exe(), L"--startup"));
     EXPECT_EQ(waitForExit(second, 20000), 0u);
     EXPECT_EQ(WaitForSingleObject(program.info.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    Sleep(500);
+    EXPECT_EQ(FindWindowW(L"vantorel.Settings", nullptr), nullptr);
+    // ...without it, the running instance opens its settings window.
+    Process third;
+    ASSERT_TRUE(startProgram(third, folder.exe(), L""));
+    EXPECT_EQ(waitForExit(third, 20000), 0u);
+    EXPECT_NE(waitForWindow(L"vantorel.Settings", 20000), nullptr) << "the first instance did not open its settings";
+
+    // "--quit" from another copy of the program leaves this one running.
+    {
+        ProgramFolder other;
+        Process foreignQuit;
+        ASSERT_TRUE(startProgram(foreignQuit, other.exe(), L"--quit"));
+        EXPECT_EQ(waitForExit(foreignQuit, 20000), 1u);
+        EXPECT_EQ(WaitForSingleObject(program.info.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    }
 
     // A change reported by the settings window is saved at quit, keeping the user's value.
     PostMessageW(tray, kMsgSettingsChanged, 0, 0);
