@@ -6,10 +6,17 @@ set -euo pipefail
 trap 'echo "wine-prefix.sh: failed at line $LINENO" >&2' ERR
 PREFIX="$1"
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-[ -f "$PREFIX/.vantorel-ready-2" ] && exit 0
+[ -f "$PREFIX/.vantorel-ready-3" ] && exit 0
 export WINEPREFIX="$PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 mkdir -p "$PREFIX"
 echo "Preparing Wine prefix in $PREFIX"
+# Wine must see a display while it prepares the prefix: a prefix made without one never lets
+# console programs (the test executables) create windows.
+if [ -z "${DISPLAY:-}" ]; then
+  read -r display xvfb_pid < <(bash "$ROOT/tools/xvfb.sh")
+  export DISPLAY=":$display"
+  trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+fi
 # A persistent server left from an earlier run would make the waits below hang.
 wineserver -k 2>/dev/null || true
 if [ ! -f "$PREFIX/system.reg" ]; then
@@ -24,7 +31,7 @@ for attempt in 1 2 3; do
   wine regedit /S "$(winepath -w "$ROOT/tools/wine-fonts.reg" 2>/dev/null)" </dev/null >/dev/null 2>&1 || true
   wineserver -w || true
   if fonts_ready; then
-    touch "$PREFIX/.vantorel-ready-2"
+    touch "$PREFIX/.vantorel-ready-3"
     exit 0
   fi
   sleep 1
