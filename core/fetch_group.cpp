@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/instruments.h"
+#include "sky/cache_file.h"
 #include "feeds/fetch_function.h"
 #include "feeds/nearby_lists.h"
 #include "feeds/web_readings.h"
@@ -17,35 +18,12 @@ namespace {
 
 constexpr uint64_t kSatelliteCacheLimit = 8388608;
 
-struct FileHandle {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    ~FileHandle() {
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    }
-};
-
-// The whole file when it holds 1..limit bytes and reads completely; otherwise empty.
-std::string readWholeFile(const std::wstring& path, uint64_t limit) {
-    if (path.empty()) return {};
-    FileHandle file;
-    file.handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file.handle == INVALID_HANDLE_VALUE) return {};
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.handle, &size) || size.QuadPart <= 0 || static_cast<uint64_t>(size.QuadPart) > limit)
-        return {};
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-    DWORD read = 0;
-    if (!ReadFile(file.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size())
-        return {};
-    return bytes;
-}
 
 std::string noDownload() { return {}; }
 
 InstrumentMap satelliteReadings(const FetchRequest& request) {
     InstrumentMap result;
-    const std::string text = readWholeFile(request.satelliteCachePath, kSatelliteCacheLimit);
+    const std::string text = readFileBounded(request.satelliteCachePath, kSatelliteCacheLimit);
     if (text.empty()) return result;
     OrbitCatalog catalog(noDownload);
     if (parseGpCatalog(catalog, text) == 0) return result;

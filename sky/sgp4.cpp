@@ -1,5 +1,7 @@
 #include "sky/sgp4.h"
 
+#include "sky/astro_math.h"
+
 #include <math.h>
 
 #include <cmath>
@@ -9,50 +11,10 @@ namespace hud {
 
 namespace {
 
-// Sine and cosine together, the propagator's most frequent call. Cody-Waite
-// reduction by pi/2 (two 33-bit parts, exact products for |k| < 2^20, and a
-// remainder), then the Taylor series on [-pi/4, pi/4] to the 17th and 18th
-// powers (truncation below 1e-19). Absolute error about 2e-16 for |x| < 8e5;
-// beyond that, and for non-finite x, the C library's sincos.
-inline void sinCos(double x, double& s, double& c) {
-    constexpr double kTwoOverPi = 0.6366197723675814;
-    constexpr double kHalfPiHigh = 1.5707963267341256;
-    constexpr double kHalfPiMiddle = 6.077100506303966e-11;
-    constexpr double kHalfPiLow = 2.0222662487959506e-21;
-    if (!(std::fabs(x) < 8.0e5)) {
-        ::sincos(x, &s, &c);
-        return;
-    }
-    const int64_t k = static_cast<int64_t>(x * kTwoOverPi + (x >= 0.0 ? 0.5 : -0.5));
-    const double kd = static_cast<double>(k);
-    const double r = ((x - kd * kHalfPiHigh) - kd * kHalfPiMiddle) - kd * kHalfPiLow;
-    const double z = r * r, z2 = z * z, z4 = z2 * z2;
-    // sin r = r + r z (-1/3! + z/5! - ...), cos r = 1 - z/2 + z^2 (1/4! - z/6! + ...).
-    const double sp = ((-1.0 / 6.0 + z * (1.0 / 120.0)) + z2 * (-1.0 / 5040.0 + z * (1.0 / 362880.0))) +
-                      z4 * ((-1.0 / 39916800.0 + z * (1.0 / 6227020800.0)) +
-                            z2 * (-1.0 / 1307674368000.0 + z * (1.0 / 355687428096000.0)));
-    const double cp = ((1.0 / 24.0 - z * (1.0 / 720.0)) + z2 * (1.0 / 40320.0 - z * (1.0 / 3628800.0))) +
-                      z4 * ((1.0 / 479001600.0 - z * (1.0 / 87178291200.0)) +
-                            z2 * (1.0 / 20922789888000.0 - z * (1.0 / 6402373705728000.0)));
-    const double sinR = r + r * z * sp;
-    const double cosR = 1.0 - 0.5 * z + z2 * cp;
-    switch (k & 3) {
-        case 0: s = sinR; c = cosR; break;
-        case 1: s = cosR; c = -sinR; break;
-        case 2: s = -sinR; c = -cosR; break;
-        default: s = -cosR; c = sinR; break;
-    }
-}
-inline double sine(double x) {
-    double s, c;
-    sinCos(x, s, c);
-    return s;
-}
-inline double cosine(double x) {
-    double s, c;
-    sinCos(x, s, c);
-    return c;
-}
+// The propagator's most frequent calls: the shared fast sine and cosine.
+using astro::cosine;
+using astro::sinCos;
+using astro::sine;
 
 // x^(2/3) and x^4 without the general pow, which is several times slower.
 inline double twoThirdsPower(double x) {
