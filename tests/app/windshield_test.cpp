@@ -36,16 +36,15 @@ void registerWindshieldClass() {
 }
 
 int failedPresentations = 0;
-BOOL WINAPI failingUpdate(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD) {
+BOOL WINAPI failingUpdate(HWND, const UPDATELAYEREDWINDOWINFO*) {
     ++failedPresentations;
     return FALSE;
 }
 
 int presentations = 0;
-BOOL WINAPI countingUpdate(HWND window, HDC dc, POINT* position, SIZE* size, HDC source, POINT* origin, COLORREF key,
-                           BLENDFUNCTION* blend, DWORD flags) {
+BOOL WINAPI countingUpdate(HWND window, const UPDATELAYEREDWINDOWINFO* info) {
     ++presentations;
-    return UpdateLayeredWindow(window, dc, position, size, source, origin, key, blend, flags);
+    return UpdateLayeredWindowIndirect(window, info);
 }
 
 // A desktop whose icon view is a layered child of Progman, with the WorkerW layer after it.
@@ -132,9 +131,8 @@ TEST(Windshield, BrightnessBecomesTheConstantAlpha) {
     registerWindshieldClass();
     static BYTE seenAlpha = 0;
     App app;
-    app.updateLayeredWindow = [](HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION* blend,
-                                 DWORD) -> BOOL {
-        seenAlpha = blend->SourceConstantAlpha;
+    app.updateLayeredWindow = [](HWND, const UPDATELAYEREDWINDOWINFO* info) -> BOOL {
+        seenAlpha = info->pblend->SourceConstantAlpha;
         return TRUE;
     };
     app.layoutWindow();
