@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/shell_ids.h"
+#include "tests/support/test_windows.h"
 
 // user32 exports it; the SDK headers do not declare it (a shell registers its desktop window with it).
 extern "C" __declspec(dllimport) BOOL WINAPI SetShellWindow(HWND window);
@@ -12,13 +13,7 @@ namespace hud {
 namespace {
 
 HWND makeWindow(const wchar_t* className, HWND parent, DWORD exStyle, DWORD style) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = className;
-    RegisterClassW(&wc);
-    return CreateWindowExW(exStyle, className, L"", style, 0, 0, 800, 600, parent, nullptr, GetModuleHandleW(nullptr),
-                           nullptr);
+    return test::makeWindow(className, parent, exStyle, style, 800, 600);
 }
 
 LRESULT CALLBACK windshieldProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
