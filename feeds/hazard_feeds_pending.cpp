@@ -3,7 +3,6 @@
 
 namespace hud {
 
-void fetchEarthquakes(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
 void fetchFireHotspots(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
 void fetchActiveFires(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
 void fetchLightning(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}

@@ -66,6 +66,8 @@ constexpr RoleHost kServiceHosts[] = {
 static_assert(sizeof(kServiceHosts) / sizeof(kServiceHosts[0]) == static_cast<size_t>(ServiceRole::Count),
               "one host row per service role");
 
+constexpr const wchar_t* kWildfireOrganisation = L"T4QMspbfLg3qTGWY";
+
 constexpr const wchar_t* kProjectLink = L"https://github.com/vantorel/vantorel";
 
 bool sameHost(const wchar_t* a, const wchar_t* b) {
@@ -91,6 +93,8 @@ bool isServiceHost(const wchar_t* host, ServiceRole role) {
     const wchar_t* configured = serviceHost(role);
     return host && *configured && sameHost(host, configured);
 }
+
+const wchar_t* wildfireOrganisation() { return kWildfireOrganisation; }
 
 const wchar_t* projectLink() { return kProjectLink; }
 

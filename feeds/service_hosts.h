@@ -61,6 +61,10 @@ const wchar_t* serviceHost(ServiceRole role);
 // configured name matches nothing.
 bool isServiceHost(const wchar_t* host, ServiceRole role);
 
+// Identifier of the wildfire incident publisher's organisation on the wildfire feature-service
+// host (the first path segment of its services); empty when none is configured.
+const wchar_t* wildfireOrganisation();
+
 // Web address of the project, named in the user agent.
 const wchar_t* projectLink();
 
