@@ -6,9 +6,6 @@ namespace hud {
 void fetchFireHotspots(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
 void fetchActiveFires(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
 void fetchLightning(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
-void fetchAirQuality(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
-void fetchVolcanoes(InstrumentMap&, FetchFunction, const Place&) {}
-void fetchWeatherAlerts(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
 void fetchRadiation(InstrumentMap&, FetchFunction, const Place&, Seconds1601) {}
 
 }  // namespace hud

@@ -30,6 +30,13 @@ inline std::string joined(const std::vector<std::string>& parts) {
     return text;
 }
 
+inline std::string jsonArray(const std::vector<std::string>& items) {
+    std::string text = "[";
+    text += joined(items);
+    text += "]";
+    return text;
+}
+
 // An ISO 8601 UTC time `secondsAgo` before the test's now, as services write it.
 inline std::string isoAgo(long long secondsAgo) {
     long long t = kNowUnix - secondsAgo;
