@@ -8,6 +8,7 @@
 #include "core/panel_rebuild.h"
 #include "core/translation.h"
 #include "feeds/aprs_clients.h"
+#include "feeds/aprs_report.h"
 #include "resources/resource_ids.h"
 
 namespace hud {
