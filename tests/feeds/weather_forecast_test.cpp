@@ -216,7 +216,7 @@ TEST_F(WeatherForecastTest, ForecastFailsWholeOnAMissingOrOutOfRangeValue) {
         {"huge number", forecastBody(currentOf("1e999", "3"), kOneDay), false},
         {"truncated", forecastBody(currentOf("21.4", "3"), kOneDay).substr(0, 120), false},
         {"empty", "", false},
-        {"array root", "[" + forecastBody(currentOf("21.4", "3"), kOneDay) + "]", false},
+        {"array root", std::string("[").append(forecastBody(currentOf("21.4", "3"), kOneDay)).append("]"), false},
         {"html", "<html><body>502 Bad Gateway</body></html>", false},
         {"error answer", R"({"error":true,"reason":"Latitude must be in range of -90 to 90"})", false},
     };
