@@ -311,9 +311,7 @@ struct QuietApp {
         app.fetchers.search = [](std::wstring, int) { return Report{}; };
         app.fetchers.publicIp = [](bool) { return std::wstring(); };
         app.fetchers.packets = blockingFetch;
-        app.updateLayeredWindow = [](HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD) -> BOOL {
-            return TRUE;
-        };
+        app.updateLayeredWindow = [](HWND, const UPDATELAYEREDWINDOWINFO*) -> BOOL { return TRUE; };
         app.showMessage = captureBox;
         app.trayWindow = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         app.layoutWindow();
@@ -350,7 +348,7 @@ TEST(TrayCommands, SwitchesChangeTheConfigurationAndTheBoard) {
 
     app.runTrayCommand(kCmdCornerFirst + 2);
     EXPECT_EQ(app.config.corner, 2);
-    app.runTrayCommand(kCmdModeFirst + kModeSpace);
+    app.runTrayCommand(kCmdModeFirst + static_cast<UINT>(kModeSpace));
     EXPECT_EQ(app.config.operationMode, kModeSpace);
 
     const bool clickThrough = app.config.clickThrough;
