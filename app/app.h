@@ -91,7 +91,8 @@ public:
     HWND createWindshield(HWND parent);
     void attachToDesktopHost();
     void layoutWindow();
-    void present();
+    // Presents the surface; `dirty` (frame pixels) limits what changed since the last presentation.
+    void present(const RECT* dirty = nullptr);
     void render(bool crossFade, bool reveal, bool slideHeader, bool slideSystemRows);
     void drawFrame(uint32_t* target);
     void stepTransition();
@@ -174,11 +175,13 @@ public:
     uint64_t revealStart = 0;
     size_t revealIndex = 0;
     uint64_t transitionStart = 0;
+    // The window and size last presented whole: only those may be presented in part.
+    HWND wholePresentedWindow = nullptr;
+    SIZE wholePresentedSize{};
 
     // Seams for tests.
     AppFetchers fetchers;
-    BOOL(WINAPI* updateLayeredWindow)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*,
-                                      DWORD) = UpdateLayeredWindow;
+    BOOL(WINAPI* updateLayeredWindow)(HWND, const UPDATELAYEREDWINDOWINFO*) = UpdateLayeredWindowIndirect;
     uint64_t (*tickSource)() = GetTickCount64;
     UINT taskbarCreatedMessage = 0;
 

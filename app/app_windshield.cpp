@@ -161,13 +161,14 @@ void App::layoutWindow() {
     inLayout = false;
 }
 
-void App::present() {
+void App::present(const RECT* dirty) {
     if (hidden || !windshield || !renderer.deviceContext()) return;
     const PanelGrid& grid = renderer.surfaceGrid();
     SIZE size{grid.tileWidth * grid.columns, grid.height()};
     ScreenRect rect = placeWindowRect(workArea, size.cx, size.cy, config.corner, marginPixels);
     POINT position{rect.left, rect.top};
     if (position.x != windowPosition.x || position.y != windowPosition.y) {
+        dirty = nullptr;  // a moved window is presented whole
         windowPosition = position;
         if (!desktopHost.empty()) {
             POINT client = position;
@@ -179,8 +180,26 @@ void App::present() {
     BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::clamp(config.brightness, 0, 100) * 255 / 100),
                         AC_SRC_ALPHA};
     const bool topLevel = desktopHost.empty();
-    BOOL ok = updateLayeredWindow(windshield, nullptr, topLevel ? &windowPosition : nullptr, &size,
-                                  renderer.deviceContext(), &source, 0, &blend, ULW_ALPHA);
+    if (windshield != wholePresentedWindow || size.cx != wholePresentedSize.cx || size.cy != wholePresentedSize.cy)
+        dirty = nullptr;
+    RECT changed{0, 0, size.cx, size.cy};
+    if (dirty && !IntersectRect(&changed, dirty, &changed)) return;  // nothing inside the window changed
+    UPDATELAYEREDWINDOWINFO info{};
+    info.cbSize = sizeof(info);
+    info.pptDst = topLevel ? &windowPosition : nullptr;
+    info.psize = &size;
+    info.hdcSrc = renderer.deviceContext();
+    info.pptSrc = &source;
+    info.pblend = &blend;
+    info.dwFlags = ULW_ALPHA;
+    info.prcDirty = dirty ? &changed : nullptr;
+    BOOL ok = updateLayeredWindow(windshield, &info);
+    if (ok && !dirty) {
+        wholePresentedWindow = windshield;
+        wholePresentedSize = size;
+    } else if (!ok) {
+        wholePresentedWindow = nullptr;
+    }
     if (ok) {
         if (!IsWindowVisible(windshield)) ShowWindow(windshield, SW_SHOWNOACTIVATE);
         SetPropW(windshield, kPresentedFrameProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(tick())));
@@ -302,16 +321,23 @@ void App::stepReveal() {
     }
     const uint64_t elapsed = tick() - revealStart;
     bool touched = false;
+    RECT dirty{0, 0, 0, 0};
+    auto addDirty = [&dirty](int x0, int y0, int x1, int y1) {
+        RECT area{x0, y0, x1, y1};
+        UnionRect(&dirty, &dirty, &area);
+    };
     while (revealIndex < revealSteps.size() && static_cast<uint64_t>(std::max(0, revealSteps[revealIndex].delay)) <= elapsed) {
         const RevealStep& step = revealSteps[revealIndex++];
         if (!step.fade || !animate || previousFrame.size() != pixelCount) {
             renderer.copyRevealRect(step, nextFrame.data());
+            addDirty(step.x0, step.y0, step.x1, step.y1);
             touched = true;
         } else {
             fadingSteps.push_back(step);
         }
     }
     if (!fadingSteps.empty()) {
+        for (const RevealStep& step : fadingSteps) addDirty(step.x0, step.y0, step.x1, step.y1);
         if (elapsed >= kFadeMs) {
             for (const RevealStep& step : fadingSteps) renderer.copyRevealRect(step, nextFrame.data());
             fadingSteps.clear();
@@ -327,11 +353,15 @@ void App::stepReveal() {
         }
         touched = true;
     }
-    if (touched && renderer.hasMarquees()) renderer.paintMarquees(tick(), renderer.pixels());
+    if (touched && renderer.hasMarquees()) {
+        renderer.paintMarquees(tick(), renderer.pixels());
+        for (const MarqueeStrip& strip : renderer.marquees) addDirty(strip.x0, strip.y0, strip.x1, strip.y1);
+    }
     bool sliding = false;
     if (slideSystemRows && previousFrame.size() == pixelCount) {
         renderer.slideSystemRows(model.board, previousFrame.data(), nextFrame.data(),
                                  std::min(1.0, static_cast<double>(elapsed) / kSlideRowsMs));
+        addDirty(0, 0, renderer.surfaceWidth(), renderer.surfaceHeight());  // the rows' band is the renderer's
         touched = true;
         sliding = elapsed < kSlideRowsMs;
         if (!sliding) slideSystemRows = false;
@@ -339,7 +369,7 @@ void App::stepReveal() {
     const bool stepsLeft = revealIndex < revealSteps.size();
     if (!stepsLeft && fadingSteps.empty() && !sliding) {
         stopReveal();
-        if (touched) present();
+        if (touched) present(&dirty);
         return;
     }
     UINT interval = 32;
@@ -354,7 +384,7 @@ void App::stepReveal() {
         present();
         return;
     }
-    if (touched) present();
+    if (touched) present(&dirty);
 }
 
 void App::stopReveal() {
@@ -367,7 +397,13 @@ void App::stopReveal() {
 
 void App::stepMarquee() {
     if (hidden || transitionStart != 0) return;
-    if (renderer.paintMarquees(tick(), nullptr)) present();
+    if (!renderer.paintMarquees(tick(), nullptr)) return;
+    RECT dirty{0, 0, 0, 0};
+    for (const MarqueeStrip& strip : renderer.marquees) {
+        RECT area{strip.x0, strip.y0, strip.x1, strip.y1};
+        UnionRect(&dirty, &dirty, &area);
+    }
+    present(&dirty);
 }
 
 }  // namespace hud

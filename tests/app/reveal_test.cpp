@@ -17,7 +17,7 @@ uint64_t readFakeTick() { return fakeTick; }
 
 std::vector<std::vector<uint32_t>> presented;
 App* current = nullptr;
-BOOL WINAPI capturePresent(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD) {
+BOOL WINAPI capturePresent(HWND, const UPDATELAYEREDWINDOWINFO*) {
     size_t count = static_cast<size_t>(current->renderer.framePixelCount());
     presented.emplace_back(current->renderer.pixels(), current->renderer.pixels() + count);
     return TRUE;

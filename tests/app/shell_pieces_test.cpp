@@ -10,6 +10,7 @@
 #include "app/desktop_host.h"
 #include "app/frame_blend.h"
 #include "app/worker.h"
+#include "tests/support/test_windows.h"
 
 namespace hud {
 
@@ -82,15 +83,7 @@ TEST(FrameBlend, ChannelsAndEndpoints) {
 
 namespace {
 
-HWND makeWindow(const wchar_t* className, HWND parent, DWORD exStyle, DWORD style) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = className;
-    RegisterClassW(&wc);
-    return CreateWindowExW(exStyle, className, L"", style, 0, 0, 10, 10, parent, nullptr, GetModuleHandleW(nullptr),
-                           nullptr);
-}
+using test::makeWindow;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/shell_ids.h"
+#include "tests/support/test_windows.h"
 
 // user32 exports it; the SDK headers do not declare it (a shell registers its desktop window with it).
 extern "C" __declspec(dllimport) BOOL WINAPI SetShellWindow(HWND window);
@@ -12,13 +13,7 @@ namespace hud {
 namespace {
 
 HWND makeWindow(const wchar_t* className, HWND parent, DWORD exStyle, DWORD style) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = className;
-    RegisterClassW(&wc);
-    return CreateWindowExW(exStyle, className, L"", style, 0, 0, 800, 600, parent, nullptr, GetModuleHandleW(nullptr),
-                           nullptr);
+    return test::makeWindow(className, parent, exStyle, style, 800, 600);
 }
 
 LRESULT CALLBACK windshieldProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -36,16 +31,15 @@ void registerWindshieldClass() {
 }
 
 int failedPresentations = 0;
-BOOL WINAPI failingUpdate(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD) {
+BOOL WINAPI failingUpdate(HWND, const UPDATELAYEREDWINDOWINFO*) {
     ++failedPresentations;
     return FALSE;
 }
 
 int presentations = 0;
-BOOL WINAPI countingUpdate(HWND window, HDC dc, POINT* position, SIZE* size, HDC source, POINT* origin, COLORREF key,
-                           BLENDFUNCTION* blend, DWORD flags) {
+BOOL WINAPI countingUpdate(HWND window, const UPDATELAYEREDWINDOWINFO* info) {
     ++presentations;
-    return UpdateLayeredWindow(window, dc, position, size, source, origin, key, blend, flags);
+    return UpdateLayeredWindowIndirect(window, info);
 }
 
 // A desktop whose icon view is a layered child of Progman, with the WorkerW layer after it.
@@ -132,9 +126,8 @@ TEST(Windshield, BrightnessBecomesTheConstantAlpha) {
     registerWindshieldClass();
     static BYTE seenAlpha = 0;
     App app;
-    app.updateLayeredWindow = [](HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION* blend,
-                                 DWORD) -> BOOL {
-        seenAlpha = blend->SourceConstantAlpha;
+    app.updateLayeredWindow = [](HWND, const UPDATELAYEREDWINDOWINFO* info) -> BOOL {
+        seenAlpha = info->pblend->SourceConstantAlpha;
         return TRUE;
     };
     app.layoutWindow();
