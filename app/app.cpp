@@ -48,6 +48,7 @@ void PublicAddressCache::store(const std::wstring& text, uint64_t tick) {
 
 App::App() : orbitCatalog(fetchActiveElementsCsv) {
     model.board.seed(static_cast<uint32_t>(GetTickCount64()));
+    model.flights.seedRandom(GetTickCount64());
     fetchers.publicIp = fetchPublicIp;
 }
 

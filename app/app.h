@@ -36,6 +36,9 @@ struct PublicAddressCache {
     void store(const std::wstring& text, uint64_t tick);
 };
 
+// The packets window's task: the station's raw packets from the web service.
+std::wstring fetchStationPackets(std::wstring station);
+
 // The application's own fetch functions; tests replace them.
 struct AppFetchers {
     AircraftFeed (*aircraft)(Place) = fetchAircraft;
@@ -44,6 +47,7 @@ struct AppFetchers {
     Report (*forecast)(Place) = fetchForecast;
     Report (*search)(std::wstring, int) = searchCity;
     std::wstring (*publicIp)(bool) = nullptr;
+    std::wstring (*packets)(std::wstring station) = fetchStationPackets;
 };
 
 // Takes a ready future's value; a task that threw yields an empty result.
@@ -104,7 +108,12 @@ public:
     bool addTrayIcon();
     void updateTrayTip();
     void showTrayMenu();
+    // Carries out one tray-menu command (TrayCommand ids).
+    void runTrayCommand(UINT command);
+    void showAbout();
+    void showAprsPackets(const ReadingEntry& entry);
     void pollPackets();
+    static INT_PTR CALLBACK aprsDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     // Feeds.
     void pollFeeds(bool force);
@@ -183,10 +192,13 @@ public:
     AppFetchers fetchers;
     BOOL(WINAPI* updateLayeredWindow)(HWND, const UPDATELAYEREDWINDOWINFO*) = UpdateLayeredWindowIndirect;
     uint64_t (*tickSource)() = GetTickCount64;
+    int (*showMessage)(HWND, const wchar_t*, const wchar_t*, UINT) = MessageBoxW;
     UINT taskbarCreatedMessage = 0;
 
 private:
     uint64_t tick() const { return tickSource(); }
+    // applySettings, and the settings window shows the change.
+    void applyTrayChange();
 };
 
 }  // namespace hud

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/instrument.h"
@@ -10,5 +12,7 @@ namespace hud {
 Instrument fetchAprsIsTraffic(const Config& config, Seconds1601 now);
 // Reading 27 from the packet-network web service, queried box by box around the place.
 Instrument fetchAprsWebTraffic(const Config& config, FetchFunction fetch, Seconds1601 now);
+// The last raw packets of one station from the web service, joined by line breaks; empty on failure.
+std::wstring fetchAprsRawPackets(const std::wstring& callsign, FetchFunction fetch);
 
 }  // namespace hud

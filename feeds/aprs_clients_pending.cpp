@@ -5,5 +5,6 @@ namespace hud {
 
 Instrument fetchAprsIsTraffic(const Config&, Seconds1601) { return {}; }
 Instrument fetchAprsWebTraffic(const Config&, FetchFunction, Seconds1601) { return {}; }
+std::wstring fetchAprsRawPackets(const std::wstring&, FetchFunction) { return {}; }
 
 }  // namespace hud

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/config.h"
 #include "core/model.h"
+#include "feeds/web_get_function.h"
 
 namespace hud {
 
@@ -42,7 +44,12 @@ struct LaunchPanelState {
     void apply(LaunchFeed feed, uint64_t nowMs);
 };
 
+// Upcoming launches with every field known, earliest first; not ok unless the list was read.
+LaunchFeed parseLaunches(std::string_view body);
+// The upcoming launches from `host` through `get` (slow policy); not ok for an empty host.
+LaunchFeed fetchLaunchesFrom(const wchar_t* host, WebGetFunction get);
 LaunchFeed fetchLaunches(bool development);
+// Chooses the strip's page kind and, on the launch page, the texts of the launch shown.
 LaunchPanelText buildLaunchPanel(LaunchPanelState& state, const Config& config, uint64_t nowMs, uint64_t nowSeconds,
                                  bool graphFlag, bool holdFlag, bool mediaFlag, bool sensorFlag, bool networkFlag,
                                  bool clockFlag);

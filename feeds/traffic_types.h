@@ -67,6 +67,8 @@ struct FlightGridState {
     std::vector<uint64_t> order;
     MinStdRandom rng;
 
+    // Seeds the shuffle once at start-up from the tick count.
+    void seedRandom(uint64_t tickMs);
     void setPlace(const Place& newPlace);
     bool isFetchDue(uint64_t nowMs, bool visible) const;
     // The status line; empty when there is none.

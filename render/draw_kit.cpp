@@ -27,8 +27,4 @@ long long roundHalfAway(double value) {
     return static_cast<long long>(value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5));
 }
 
-int displayTemperature(bool fahrenheit, double celsius) {
-    return static_cast<int>(roundHalfAway(fahrenheit ? celsius * 1.8 + 32 : celsius));
-}
-
 }  // namespace hud

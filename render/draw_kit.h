@@ -29,7 +29,7 @@ uint32_t accentColorOf(int primaryBGR);
 float tileContentRight(bool neighbourRight);
 inline float tileContentLeft(bool neighbourLeft) { return neighbourLeft ? 6.5f : 14.0f; }
 
-// Whole degrees shown for a Celsius value, halves away from zero.
+// Whole degrees shown for a Celsius value, halves away from zero (defined with the weather readings).
 int displayTemperature(bool fahrenheit, double celsius);
 
 // Rounds halves away from zero.

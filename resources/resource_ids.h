@@ -10,3 +10,8 @@
 #define IDR_LICENSE_JSON 10
 #define IDR_LICENSE_ASTRONOMY 11
 #define IDR_LICENSE_SKY 12
+#define IDR_DATA_ATTRIBUTION 13
+
+// The packets window.
+#define IDD_PACKETS 9
+#define IDC_PACKETS_TEXT 101

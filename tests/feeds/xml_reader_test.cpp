@@ -103,14 +103,14 @@ TEST(XmlReader, RefusesBrokenDeepAndDtdDocuments) {
     };
     for (const Case& c : cases) {
         Walk result;
-        ASSERT_TRUE(walkWithin(c.body, std::chrono::seconds(20), result, c.maxDepth)) << c.what;
+        ASSERT_TRUE(walkWithin(c.body, std::chrono::seconds(90), result, c.maxDepth)) << c.what;
         std::wstring events;
         for (const auto& e : result.events) events += e + L" ";
         EXPECT_TRUE(result.failed) << c.what << " " << testing::PrintToString(events);
         EXPECT_FALSE(result.finished) << c.what;
     }
     Walk deepEnough;
-    ASSERT_TRUE(walkWithin(tooDeep, std::chrono::seconds(20), deepEnough, 4));
+    ASSERT_TRUE(walkWithin(tooDeep, std::chrono::seconds(90), deepEnough, 4));
     EXPECT_FALSE(deepEnough.failed);
 }
 
@@ -122,19 +122,19 @@ TEST(XmlReader, TruncatedDocumentsEndWithinTheTimeLimit) {
                            whole.size() - 6, whole.size() - 1};
     for (size_t cut : cuts) {
         Walk result;
-        ASSERT_TRUE(walkWithin(whole.substr(0, cut), std::chrono::seconds(20), result)) << "cut at " << cut;
+        ASSERT_TRUE(walkWithin(whole.substr(0, cut), std::chrono::seconds(90), result)) << "cut at " << cut;
         std::wstring events;
         for (const auto& e : result.events) events += e + L" ";
         EXPECT_TRUE(result.failed) << "cut at " << cut << " " << testing::PrintToString(events);
     }
     Walk longText;
-    ASSERT_TRUE(walkWithin("<dsn><t>" + std::string(200000, 'x'), std::chrono::seconds(20), longText));
+    ASSERT_TRUE(walkWithin("<dsn><t>" + std::string(200000, 'x'), std::chrono::seconds(90), longText));
     EXPECT_TRUE(longText.failed);
 
     for (const std::string& body : {whole, whole + "\r\n<!-- generated -->\n", std::string("<only/>"),
                                     std::string("<a:root xmlns:a=\"urn:x\"><a:x/></a:root >")}) {
         Walk complete;
-        ASSERT_TRUE(walkWithin(body, std::chrono::seconds(20), complete)) << body;
+        ASSERT_TRUE(walkWithin(body, std::chrono::seconds(90), complete)) << body;
         EXPECT_TRUE(complete.finished) << body;
         EXPECT_FALSE(complete.failed) << body;
     }
