@@ -359,9 +359,9 @@ void App::stepReveal() {
     }
     bool sliding = false;
     if (slideSystemRows && previousFrame.size() == pixelCount) {
-        renderer.slideSystemRows(model.board, previousFrame.data(), nextFrame.data(),
-                                 std::min(1.0, static_cast<double>(elapsed) / kSlideRowsMs));
-        addDirty(0, 0, renderer.surfaceWidth(), renderer.surfaceHeight());  // the rows' band is the renderer's
+        const RECT rows = renderer.slideSystemRows(model.board, previousFrame.data(), nextFrame.data(),
+                                                   std::min(1.0, static_cast<double>(elapsed) / kSlideRowsMs));
+        addDirty(rows.left, rows.top, rows.right, rows.bottom);
         touched = true;
         sliding = elapsed < kSlideRowsMs;
         if (!sliding) slideSystemRows = false;

@@ -81,7 +81,8 @@ struct Renderer {
     // nothing moved or there is nothing to scroll.
     bool paintMarquees(uint64_t nowMs, uint32_t* target);
     void copyRevealRect(const RevealStep& step, const uint32_t* newFrame);
-    void slideSystemRows(const PanelBoard& board, const uint32_t* previousFrame, const uint32_t* newFrame,
+    // Returns the rectangle it changed (empty when there is no system-information tile).
+    RECT slideSystemRows(const PanelBoard& board, const uint32_t* previousFrame, const uint32_t* newFrame,
                          float progress);
 };
 

@@ -150,9 +150,9 @@ std::vector<RevealStep> planReveal(const Renderer& renderer, const PanelBoard& b
     return plan.steps;
 }
 
-void Renderer::slideSystemRows(const PanelBoard& board, const uint32_t* previousFrame, const uint32_t* newFrame,
+RECT Renderer::slideSystemRows(const PanelBoard& board, const uint32_t* previousFrame, const uint32_t* newFrame,
                                float progress) {
-    if (!dibPixels || !previousFrame || !newFrame) return;
+    if (!dibPixels || !previousFrame || !newFrame) return RECT{};
     int index = -1;
     const Panel* panel = nullptr;
     if (board.tiles.empty()) {
@@ -168,7 +168,7 @@ void Renderer::slideSystemRows(const PanelBoard& board, const uint32_t* previous
                 break;
             }
     }
-    if (!panel || index >= grid.columns * grid.rows) return;
+    if (!panel || index >= grid.columns * grid.rows) return RECT{};
     const float d = panel->detailX();
     const uint64_t origin = grid.cellOrigin(index);
     const int ox = originX(origin), oy = originY(origin);
@@ -177,7 +177,7 @@ void Renderer::slideSystemRows(const PanelBoard& board, const uint32_t* previous
     const int x1 = std::clamp(ox + designToPixels(d + 181), 0, width);
     const int y0 = std::clamp(oy + designToPixels(99.0f), 0, height);
     const int y1 = std::clamp(oy + designToPixels(199.0f), 0, height);
-    if (x1 <= x0) return;
+    if (x1 <= x0) return RECT{};
     const int h = designToPixels(20.0f);
     const float p = std::clamp(progress, 0.0f, 1.0f);
     const int m = static_cast<int>(std::lround(h * p * p * (3 - 2 * p)));
@@ -191,6 +191,7 @@ void Renderer::slideSystemRows(const PanelBoard& board, const uint32_t* previous
             source = newFrame + static_cast<size_t>(std::max(y + m - h, 0)) * width;
         std::memcpy(dibPixels + static_cast<size_t>(y) * width + x0, source + x0, static_cast<size_t>(x1 - x0) * 4);
     }
+    return RECT{x0, y0, x1, y1};
 }
 
 }  // namespace hud

@@ -152,14 +152,24 @@ TEST(SlideSystemRows, OldRowsMoveUpAndNewOnesFollow) {
     // Near the bottom the new rows come in from below.
     const int low = oy + 195;
     EXPECT_EQ(renderer.pixels()[static_cast<size_t>(low) * 320 + x], 100000u + static_cast<uint32_t>(low + 10 - 20));
-    renderer.slideSystemRows(board, previous.data(), next.data(), 1);
+    std::vector<uint32_t> before(renderer.pixels(), renderer.pixels() + n);
+    const RECT changed = renderer.slideSystemRows(board, previous.data(), next.data(), 1);
     EXPECT_EQ(renderer.pixels()[static_cast<size_t>(y) * 320 + x], 100000u + static_cast<uint32_t>(y));
+    // The reported rectangle holds every pixel it changed (the shell presents only that).
+    for (size_t i = 0; i < n; ++i) {
+        const int px = static_cast<int>(i % 320), py = static_cast<int>(i / 320);
+        if (px < changed.left || px >= changed.right || py < changed.top || py >= changed.bottom) {
+            ASSERT_EQ(renderer.pixels()[i], before[i]) << px << "," << py;
+        }
+    }
+    EXPECT_TRUE(changed.left <= x && x < changed.right && changed.top <= y && y < changed.bottom);
     // Outside the rows nothing moves.
     EXPECT_EQ(renderer.pixels()[static_cast<size_t>(oy + 60) * 320 + x], 0u);
     board.panel.main = kCpuLoad;
     std::fill(renderer.pixels(), renderer.pixels() + n, 7u);
-    renderer.slideSystemRows(board, previous.data(), next.data(), 1);
+    const RECT none = renderer.slideSystemRows(board, previous.data(), next.data(), 1);
     EXPECT_EQ(renderer.pixels()[static_cast<size_t>(y) * 320 + x], 7u);
+    EXPECT_TRUE(IsRectEmpty(&none));
 }
 
 }  // namespace
