@@ -8,8 +8,9 @@ bash "$ROOT/tools/setup.sh"
 
 export WINEPREFIX="$BUILD/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 if [ -z "${DISPLAY:-}" ]; then
-  read -r n _ < <(bash "$ROOT/tools/xvfb.sh")
+  read -r n xvfb_pid < <(bash "$ROOT/tools/xvfb.sh")
+  trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
   export DISPLAY=":$n"
   echo "No display: running on virtual display :$n (screenshot: wine $BUILD/bin/screenshot.exe out.png)"
 fi
-exec wine "$BUILD/bin/vantorel.exe" "$@"
+wine "$BUILD/bin/vantorel.exe" "$@"
