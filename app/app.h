@@ -14,6 +14,7 @@
 #include "app/worker.h"
 #include "core/config.h"
 #include "core/instruments.h"
+#include "core/task_result.h"
 #include "core/model.h"
 #include "core/monitors.h"
 #include "feeds/launch_schedule.h"
@@ -49,22 +50,6 @@ struct AppFetchers {
     std::wstring (*publicIp)(bool) = nullptr;
     std::wstring (*packets)(std::wstring station) = fetchStationPackets;
 };
-
-// Takes a ready future's value; a task that threw yields an empty result.
-template <typename T>
-T takeResult(std::future<T>& task) {
-    try {
-        return task.get();
-    } catch (...) {
-        return T{};
-    }
-}
-
-// Valid and ready after a zero wait.
-template <typename T>
-bool isReady(const std::future<T>& task) {
-    return task.valid() && task.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
 
 // Sample regularity: a sample 800..1999 ms after the previous one plays the staged reveal.
 bool isRegularSample(uint64_t lastSampleTick, uint64_t tick);

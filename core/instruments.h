@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/task_result.h"
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/instrument.h"
@@ -49,11 +50,6 @@ struct FetchSlot {
 
 // The body of a fetch task: dispatches the group to its producer.
 InstrumentMap fetchGroup(FetchRequest request);
-
-// Valid, and a wait of zero time reports ready.
-inline bool isReady(const std::future<InstrumentMap>& task) {
-    return task.valid() && task.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
 
 // Keeps the catalogue readings alive: fetch tasks, merging, expiry, events and chimes.
 // Runs on the user-interface thread only.

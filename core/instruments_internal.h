@@ -12,15 +12,6 @@
 
 namespace hud {
 
-// A ready task's result; a task that threw yields an empty map.
-inline InstrumentMap takeResult(std::future<InstrumentMap>& task) {
-    try {
-        return task.get();
-    } catch (...) {
-        return {};
-    }
-}
-
 // Clock time of the data (now for a data time of 1), two spaces and the untranslated source.
 inline std::wstring statusLine(const Config& config, Seconds1601 dataTime, Seconds1601 now, const MetricInfo& info) {
     return formatClock(config, dataTime == 1 ? now : dataTime) + L"  " + catalogueSourceLabel(info);
