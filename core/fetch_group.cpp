@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/instruments.h"
-#include "sky/cache_file.h"
+#include "core/file_io.h"
 #include "feeds/fetch_function.h"
 #include "feeds/nearby_lists.h"
 #include "feeds/web_readings.h"

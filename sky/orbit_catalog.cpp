@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/clock.h"
-#include "sky/cache_file.h"
+#include "core/file_io.h"
 
 namespace hud {
 namespace {

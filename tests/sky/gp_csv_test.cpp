@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sky/cache_file.h"
+#include "core/file_io.h"
 #include "sky/orbit_catalog.h"
 #include "tests/sky/orbit_fixture.h"
 #include "tests/support/test_paths.h"

@@ -1,4 +1,4 @@
-#include "sky/cache_file.h"
+#include "core/file_io.h"
 
 #include <windows.h>
 
@@ -30,12 +30,12 @@ bool writeFileAtomically(const std::wstring& path, std::string_view bytes) {
     DWORD written = 0;
     const bool complete =
         WriteFile(file.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-        written == bytes.size();
+        written == bytes.size() && FlushFileBuffers(file.handle);
     if (!file.close() || !complete) {
         DeleteFileW(temporary.c_str());
         return false;
     }
-    if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileW(temporary.c_str());
         return false;
     }

@@ -5,8 +5,10 @@
 
 namespace hud {
 
-// Writes the bytes to path + "." + process id + ".tmp" and moves that over the target; on
-// any failure the temporary file is removed and the target is left as it was.
+// The program's files (settings, caches, totals) are written and read only through these.
+
+// Writes the bytes to path + "." + process id + ".tmp", flushes it and moves it over the target;
+// on any failure the temporary file is removed and the target is left as it was.
 bool writeFileAtomically(const std::wstring& path, std::string_view bytes);
 // The whole file; empty when it cannot be opened, is empty or larger than `limit`, or
 // reads short.
