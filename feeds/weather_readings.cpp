@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/metric.h"
+#include "core/rounding.h"
 #include "core/text.h"
 #include "core/translation.h"
 #include "feeds/weather_forecast.h"
@@ -11,11 +12,7 @@ namespace hud {
 int displayTemperature(bool fahrenheit, double celsius) {
     const double degrees = fahrenheit ? celsius * 1.8 + 32 : celsius;
     if (!std::isfinite(degrees)) return 0;
-    // Halves away from zero; x - trunc(x) is exact, unlike x + 0.5.
-    const double clamped = std::fmax(-1e9, std::fmin(1e9, degrees));
-    double whole = std::trunc(clamped);
-    if (std::fabs(clamped - whole) >= 0.5) whole += std::copysign(1.0, clamped);
-    return static_cast<int>(whole);
+    return static_cast<int>(roundHalfAwayFromZero(std::fmax(-1e9, std::fmin(1e9, degrees))));
 }
 
 void updateWeatherReadings(SystemSnapshot& snapshot, const WeatherForecast& forecast, const Config& config,

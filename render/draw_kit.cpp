@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/rounding.h"
 namespace hud {
 
 uint32_t textColorOn(uint32_t colour) {
@@ -23,8 +24,6 @@ uint32_t accentColorOf(int primaryBGR) {
 
 float tileContentRight(bool neighbourRight) { return kDesignTileWidth - (neighbourRight ? 6.5f : 14.0f); }
 
-long long roundHalfAway(double value) {
-    return static_cast<long long>(value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5));
-}
+long long roundHalfAway(double value) { return static_cast<long long>(roundHalfAwayFromZero(value)); }
 
 }  // namespace hud
