@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/rounding.h"
+
 namespace hud {
 
 uint32_t textColorOn(uint32_t colour) {
