@@ -18,6 +18,18 @@ constexpr uint64_t kFadeMs = 170;
 constexpr uint64_t kSlideRowsMs = 840;
 
 
+// Marquee steps paste their strips into the surface; their clear pixels are lifted like the frame's.
+void liftMarqueeStrips(Renderer& renderer) {
+    const int width = renderer.surfaceWidth(), height = renderer.surfaceHeight();
+    uint32_t* pixels = renderer.pixels();
+    if (!pixels) return;
+    for (const MarqueeStrip& strip : renderer.marquees) {
+        const int x0 = std::clamp(strip.x0, 0, width), x1 = std::clamp(strip.x1, 0, width);
+        for (int y = std::max(strip.y0, 0); y < std::min(strip.y1, height) && x0 < x1; ++y)
+            liftTransparentPixels(pixels + static_cast<size_t>(y) * width + x0, static_cast<size_t>(x1 - x0));
+    }
+}
+
 HWND insertAfterFor(const DesktopHost& host) {
     if (host.empty()) return HWND_BOTTOM;
     if (host.host == host.workerW) return HWND_TOP;
@@ -215,6 +227,7 @@ void App::present(const RECT* dirty) {
 
 void App::drawFrame(uint32_t* target) {
     renderFrame(renderer, model, effectiveConfig(config), target);
+    liftTransparentPixels(target ? target : renderer.pixels(), static_cast<size_t>(renderer.framePixelCount()));
     if (renderer.hasMarquees())
         SetTimer(trayWindow, kTimerMarquee, 40, nullptr);
     else
@@ -355,6 +368,7 @@ void App::stepReveal() {
     }
     if (touched && renderer.hasMarquees()) {
         renderer.paintMarquees(tick(), renderer.pixels());
+        liftMarqueeStrips(renderer);
         for (const MarqueeStrip& strip : renderer.marquees) addDirty(strip.x0, strip.y0, strip.x1, strip.y1);
     }
     bool sliding = false;
@@ -398,6 +412,7 @@ void App::stopReveal() {
 void App::stepMarquee() {
     if (hidden || transitionStart != 0) return;
     if (!renderer.paintMarquees(tick(), nullptr)) return;
+    liftMarqueeStrips(renderer);
     RECT dirty{0, 0, 0, 0};
     for (const MarqueeStrip& strip : renderer.marquees) {
         RECT area{strip.x0, strip.y0, strip.x1, strip.y1};

@@ -20,6 +20,11 @@ void blendFrames(const uint32_t* previous, const uint32_t* next, uint32_t* out, 
     }
 }
 
+void liftTransparentPixels(uint32_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (pixels[i] < 0x01000000u) pixels[i] = kNearlyTransparent;
+}
+
 int slideOffsetRows(int top, int bottom, double progress) {
     if (progress < 0) progress = 0;
     if (progress > 1) progress = 1;

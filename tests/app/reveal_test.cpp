@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/app.h"
@@ -94,11 +95,44 @@ TEST(Reveal, PresentedFramesChangeOnlyInsidePlannedRectangles) {
             }
     EXPECT_GT(changedInside, 0u);
     EXPECT_EQ(changedOutside, 0u);
+    // No presented pixel is fully clear, so the set of visible pixels is the same in every frame.
+    for (const auto& frame : presented)
+        EXPECT_EQ(std::count_if(frame.begin(), frame.end(), [](uint32_t p) { return (p >> 24) == 0; }), 0);
     // Staged: the steps do not all start at once.
     int first = plan.front().delay, last = plan.back().delay;
     if (plan.size() > 1) {
         EXPECT_LT(first, last);
     }
+    DestroyWindow(app.windshield);
+    current = nullptr;
+}
+
+TEST(Reveal, CrossFadeFramesKeepEveryPixelVisibleAndEndOnTheNewFrame) {
+    registerWindshieldClass();
+    App app;
+    current = &app;
+    app.tickSource = readFakeTick;
+    app.updateLayeredWindow = capturePresent;
+    app.config.shuffle = false;
+    app.layoutWindow();
+    ASSERT_NE(app.windshield, nullptr);
+    app.animate = true;
+    Config cfg = effectiveConfig(app.config);
+    applySnapshot(app.model, cfg, sample(20), ApplyTime{fakeTick, nowSeconds()}, true, false);
+    app.render(false, false, false, false);
+    applySnapshot(app.model, cfg, sample(90), ApplyTime{fakeTick, nowSeconds()}, true, false);
+    presented.clear();
+    app.render(true, false, false, false);
+    ASSERT_NE(app.transitionStart, 0u) << "an animated cross-fade runs on its timer";
+    const std::vector<uint32_t> target = app.nextFrame;
+    for (int step = 0; step < 50 && app.transitionStart != 0; ++step) {
+        fakeTick += 32;
+        app.stepTransition();
+    }
+    ASSERT_GT(presented.size(), 2u);
+    EXPECT_EQ(presented.back(), target);
+    for (const auto& frame : presented)
+        EXPECT_EQ(std::count_if(frame.begin(), frame.end(), [](uint32_t p) { return (p >> 24) == 0; }), 0);
     DestroyWindow(app.windshield);
     current = nullptr;
 }

@@ -81,6 +81,22 @@ TEST(FrameBlend, ChannelsAndEndpoints) {
     EXPECT_EQ(slideOffsetRows(10, 60, 1.0), 50);
 }
 
+TEST(FrameBlend, LiftsOnlyClearPixelsAndBlendsKeepThemVisible) {
+    // Alpha 0 (also with stray colour bits) becomes alpha 1; every visible pixel stays as it is.
+    std::vector<uint32_t> pixels = {0x00000000u, 0x00FFFFFFu, 0x01000000u, 0x02010101u, 0xFF123456u, 0x80402010u};
+    liftTransparentPixels(pixels.data(), pixels.size());
+    EXPECT_EQ(pixels, (std::vector<uint32_t>{kNearlyTransparent, kNearlyTransparent, 0x01000000u, 0x02010101u,
+                                            0xFF123456u, 0x80402010u}));
+    // A cross-fade between two lifted frames never produces a clear pixel again.
+    std::vector<uint32_t> from = {kNearlyTransparent, kNearlyTransparent, 0xFFFFFFFFu};
+    std::vector<uint32_t> to = {0xFFFFFFFFu, kNearlyTransparent, kNearlyTransparent};
+    std::vector<uint32_t> out(3);
+    for (uint32_t weight : {0u, 1u, 64u, 128u, 255u, 256u}) {
+        blendFrames(from.data(), to.data(), out.data(), out.size(), weight);
+        for (uint32_t pixel : out) EXPECT_GE(pixel >> 24, 1u) << "weight " << weight;
+    }
+}
+
 namespace {
 
 using test::makeWindow;
