@@ -169,6 +169,8 @@ public:
     uint64_t revealStart = 0;
     size_t revealIndex = 0;
     uint64_t transitionStart = 0;
+    // Where the running cross-fade's old and new frames differ: only that part changes on screen.
+    RECT transitionChanged{};
     // The window and size last presented whole: only those may be presented in part.
     HWND wholePresentedWindow = nullptr;
     SIZE wholePresentedSize{};

@@ -273,6 +273,8 @@ void App::render(bool crossFade, bool reveal, bool slide, bool slideRows) {
     drawFrame(nullptr);
     if (animate) {
         nextFrame.assign(renderer.pixels(), renderer.pixels() + pixelCount);
+        transitionChanged = changedBounds(previousFrame.data(), nextFrame.data(), renderer.surfaceWidth(),
+                                          renderer.surfaceHeight());
         transitionStart = tick();
         if (SetTimer(trayWindow, kTimerTransition, 32, nullptr)) {
             stepTransition();
@@ -294,21 +296,29 @@ void App::stepTransition() {
     const uint64_t elapsed = tick() - transitionStart;
     const uint64_t duration = slideHeader ? 360 : 170;
     uint32_t* surface = renderer.pixels();
+    const int width = renderer.surfaceWidth();
+    const int height = static_cast<int>(pixelCount / static_cast<size_t>(width));
+    // Outside the rectangle where the two frames differ every step shows the same pixels; the sliding
+    // strip band changes as a whole.
+    RECT dirty = transitionChanged;
+    int top = 0, bottom = 0, rowWidth = 0;
+    if (slideHeader) {
+        const PanelGrid& grid = renderer.surfaceGrid();
+        const int cell = (grid.cellCount(0) == 1 || model.board.panel.stripOnTop) ? 0 : 1;
+        const float slotTop = grid.slotTop(cell, 0);
+        float extent = 50;
+        if (grid.rows == 1) extent = cell == 1 ? 46.f : (grid.hasWideCell(0) ? 53.f : 46.f);
+        top = renderer.designToPixels(slotTop);
+        bottom = renderer.designToPixels(slotTop + extent);
+        rowWidth = std::min(grid.tileWidth, width);
+        RECT band{0, std::clamp(top, 0, height), rowWidth, std::clamp(bottom, 0, height)};
+        UnionRect(&dirty, &dirty, &band);
+    }
     if (elapsed < duration) {
         blendFrames(previousFrame.data(), nextFrame.data(), surface, pixelCount,
                     static_cast<uint32_t>(elapsed * 256 / duration));
         if (slideHeader) {
-            const PanelGrid& grid = renderer.surfaceGrid();
-            const int cell = (grid.cellCount(0) == 1 || model.board.panel.stripOnTop) ? 0 : 1;
-            const float slotTop = grid.slotTop(cell, 0);
-            float extent = 50;
-            if (grid.rows == 1) extent = cell == 1 ? 46.f : (grid.hasWideCell(0) ? 53.f : 46.f);
-            const int top = renderer.designToPixels(slotTop);
-            const int bottom = renderer.designToPixels(slotTop + extent);
-            const int width = grid.tileWidth * grid.columns;
-            const int rowWidth = std::min(grid.tileWidth, width);
             const int g = slideOffsetRows(top, bottom, static_cast<double>(elapsed) / duration);
-            const int height = static_cast<int>(pixelCount / static_cast<size_t>(width));
             for (int y = top; y < bottom && y < height; ++y) {
                 if (y < 0) continue;
                 const int source = y < bottom - g ? y + g : y - (bottom - g) + top;
@@ -323,7 +333,7 @@ void App::stepTransition() {
         transitionStart = 0;
         std::memcpy(surface, nextFrame.data(), sizeof(uint32_t) * pixelCount);
     }
-    present();
+    present(&dirty);
 }
 
 void App::stepReveal() {

@@ -1,6 +1,8 @@
 #include "app/frame_blend.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace hud {
 
@@ -18,6 +20,23 @@ void blendFrames(const uint32_t* previous, const uint32_t* next, uint32_t* out, 
         uint32_t rb = ((c & 0x00FF00FFu) * keep + (d & 0x00FF00FFu) * weight) >> 8;
         out[i] = ((ag & 0x00FF00FFu) << 8) | (rb & 0x00FF00FFu);
     }
+}
+
+RECT changedBounds(const uint32_t* a, const uint32_t* b, int width, int height) {
+    RECT box{width, height, 0, 0};
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* rowA = a + static_cast<size_t>(y) * width;
+        const uint32_t* rowB = b + static_cast<size_t>(y) * width;
+        if (std::memcmp(rowA, rowB, static_cast<size_t>(width) * 4) == 0) continue;
+        int left = 0, right = width;
+        while (rowA[left] == rowB[left]) ++left;
+        while (rowA[right - 1] == rowB[right - 1]) --right;
+        box.left = std::min<LONG>(box.left, left);
+        box.right = std::max<LONG>(box.right, right);
+        box.top = std::min<LONG>(box.top, y);
+        box.bottom = y + 1;
+    }
+    return box.right > box.left ? box : RECT{0, 0, 0, 0};
 }
 
 void liftTransparentPixels(uint32_t* pixels, size_t count) {

@@ -2,11 +2,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <windows.h>
+
 namespace hud {
 
 // Blends premultiplied pixels from `previous` towards `next` with weight 0..256 into `out`
 // (`out` may alias either input): equal pixels are taken as they are.
 void blendFrames(const uint32_t* previous, const uint32_t* next, uint32_t* out, size_t count, uint32_t weight);
+
+// The smallest rectangle holding every pixel that differs between two frames of `width` × `height`
+// pixels; empty (all zero) when the frames are equal.
+RECT changedBounds(const uint32_t* a, const uint32_t* b, int width, int height);
 
 // The alpha every fully transparent pixel of a presented frame is lifted to: invisible (it dims
 // what lies behind by at most one level in 255), but it keeps the set of visible pixels of the

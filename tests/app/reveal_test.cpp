@@ -17,10 +17,14 @@ uint64_t fakeTick = 1000000;
 uint64_t readFakeTick() { return fakeTick; }
 
 std::vector<std::vector<uint32_t>> presented;
+std::vector<RECT> presentedDirty;  // the whole window when no dirty rectangle was given
 App* current = nullptr;
-BOOL WINAPI capturePresent(HWND, const UPDATELAYEREDWINDOWINFO*) {
+BOOL WINAPI capturePresent(HWND, const UPDATELAYEREDWINDOWINFO* info) {
     size_t count = static_cast<size_t>(current->renderer.framePixelCount());
     presented.emplace_back(current->renderer.pixels(), current->renderer.pixels() + count);
+    presentedDirty.push_back(info->prcDirty ? *info->prcDirty
+                                            : RECT{0, 0, current->renderer.surfaceWidth(),
+                                                   current->renderer.surfaceHeight()});
     return TRUE;
 }
 
@@ -107,7 +111,7 @@ TEST(Reveal, PresentedFramesChangeOnlyInsidePlannedRectangles) {
     current = nullptr;
 }
 
-TEST(Reveal, CrossFadeFramesKeepEveryPixelVisibleAndEndOnTheNewFrame) {
+TEST(Reveal, CrossFadesKeepEveryPixelVisibleChangeOnlyTheirDirtyPartAndEndOnTheNewFrame) {
     registerWindshieldClass();
     App app;
     current = &app;
@@ -120,19 +124,44 @@ TEST(Reveal, CrossFadeFramesKeepEveryPixelVisibleAndEndOnTheNewFrame) {
     Config cfg = effectiveConfig(app.config);
     applySnapshot(app.model, cfg, sample(20), ApplyTime{fakeTick, nowSeconds()}, true, false);
     app.render(false, false, false, false);
-    applySnapshot(app.model, cfg, sample(90), ApplyTime{fakeTick, nowSeconds()}, true, false);
-    presented.clear();
-    app.render(true, false, false, false);
-    ASSERT_NE(app.transitionStart, 0u) << "an animated cross-fade runs on its timer";
-    const std::vector<uint32_t> target = app.nextFrame;
-    for (int step = 0; step < 50 && app.transitionStart != 0; ++step) {
-        fakeTick += 32;
-        app.stepTransition();
+    const int width = app.renderer.surfaceWidth();
+    double cpu = 90;
+    for (bool slide : {false, true}) {
+        SCOPED_TRACE(slide ? "with the sliding strip band" : "plain cross-fade");
+        ASSERT_FALSE(presented.empty());
+        std::vector<uint32_t> onScreen = presented.back();
+        applySnapshot(app.model, cfg, sample(cpu), ApplyTime{fakeTick, nowSeconds()}, true, false);
+        cpu = 100 - cpu;
+        presented.clear();
+        presentedDirty.clear();
+        app.render(true, false, slide, false);
+        ASSERT_NE(app.transitionStart, 0u) << "an animated cross-fade runs on its timer";
+        const std::vector<uint32_t> target = app.nextFrame;
+        for (int step = 0; step < 50 && app.transitionStart != 0; ++step) {
+            fakeTick += 32;
+            app.stepTransition();
+        }
+        ASSERT_GT(presented.size(), 2u);
+        EXPECT_EQ(presented.back(), target);
+        // No clear pixel; each step names where it changed the screen and nothing changes outside that
+        // rectangle; only the part where the two frames differ is presented.
+        size_t partial = 0;
+        for (size_t k = 0; k < presented.size(); ++k) {
+            const std::vector<uint32_t>& frame = presented[k];
+            EXPECT_EQ(std::count_if(frame.begin(), frame.end(), [](uint32_t p) { return (p >> 24) == 0; }), 0);
+            const RECT& dirty = presentedDirty[k];
+            if ((dirty.right - dirty.left) * (dirty.bottom - dirty.top) < static_cast<LONG>(frame.size())) ++partial;
+            size_t outside = 0;
+            for (size_t i = 0; i < frame.size(); ++i) {
+                const LONG x = static_cast<LONG>(i % width), y = static_cast<LONG>(i / width);
+                const bool inside = x >= dirty.left && x < dirty.right && y >= dirty.top && y < dirty.bottom;
+                if (!inside && frame[i] != onScreen[i]) ++outside;
+            }
+            EXPECT_EQ(outside, 0u) << "presentation " << k;
+            onScreen = frame;
+        }
+        EXPECT_GT(partial, 0u);
     }
-    ASSERT_GT(presented.size(), 2u);
-    EXPECT_EQ(presented.back(), target);
-    for (const auto& frame : presented)
-        EXPECT_EQ(std::count_if(frame.begin(), frame.end(), [](uint32_t p) { return (p >> 24) == 0; }), 0);
     DestroyWindow(app.windshield);
     current = nullptr;
 }

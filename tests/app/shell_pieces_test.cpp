@@ -81,6 +81,20 @@ TEST(FrameBlend, ChannelsAndEndpoints) {
     EXPECT_EQ(slideOffsetRows(10, 60, 1.0), 50);
 }
 
+TEST(FrameBlend, ChangedBoundsHoldEveryDifferingPixel) {
+    const int width = 5, height = 4;
+    const std::vector<uint32_t> a(width * height, 0x80102030u);
+    std::vector<uint32_t> b = a;
+    RECT box = changedBounds(a.data(), b.data(), width, height);
+    EXPECT_TRUE(IsRectEmpty(&box));
+    b[1 * width + 3] = 0;  // (3, 1)
+    box = changedBounds(a.data(), b.data(), width, height);
+    EXPECT_EQ((std::vector<LONG>{box.left, box.top, box.right, box.bottom}), (std::vector<LONG>{3, 1, 4, 2}));
+    b[3 * width + 0] = 0;  // (0, 3): the box spans both, right and bottom exclusive
+    box = changedBounds(a.data(), b.data(), width, height);
+    EXPECT_EQ((std::vector<LONG>{box.left, box.top, box.right, box.bottom}), (std::vector<LONG>{0, 1, 4, 4}));
+}
+
 TEST(FrameBlend, LiftsOnlyClearPixelsAndBlendsKeepThemVisible) {
     // Alpha 0 (also with stray colour bits) becomes alpha 1; every visible pixel stays as it is.
     std::vector<uint32_t> pixels = {0x00000000u, 0x00FFFFFFu, 0x01000000u, 0x02010101u, 0xFF123456u, 0x80402010u};
