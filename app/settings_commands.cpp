@@ -2,7 +2,6 @@
 // place search.
 #include <windows.h>
 #include <commctrl.h>
-#include <commdlg.h>
 #include <shellapi.h>
 
 #include "app/settings.h"
@@ -14,6 +13,17 @@
 #include "core/translation.h"
 
 namespace hud {
+
+ChooseColorFunction chooseColorFunction() {
+    static const ChooseColorFunction function = [] {
+        HMODULE library = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return library ? reinterpret_cast<ChooseColorFunction>(
+                             reinterpret_cast<void*>(GetProcAddress(library, "ChooseColorW")))
+                       : nullptr;
+    }();
+    return function;
+}
+
 namespace {
 
 std::wstring controlText(HWND parent, int id) {
@@ -189,7 +199,8 @@ void Settings::onCommand(int id, int code) {
             dialog.rgbResult = static_cast<COLORREF>(c.primaryBGR);
             dialog.lpCustColors = customColors;
             dialog.Flags = CC_FULLOPEN | CC_RGBINIT;
-            if (!ChooseColorW(&dialog)) return;
+            const ChooseColorFunction chooseColor = chooseColorFunction();
+            if (!chooseColor || !chooseColor(&dialog)) return;
             c.primaryBGR = static_cast<int>(dialog.rgbResult & 0xFFFFFFu);
             changed();
             return;

@@ -1,6 +1,7 @@
 #pragma once
 // Control creation and the GDI+ drawing kit of the settings window.
 #include <windows.h>
+#include <commdlg.h>
 #include <objidl.h>
 
 #include <algorithm>
@@ -15,6 +16,12 @@ using std::min;
 namespace hud {
 
 class Settings;
+
+using ChooseColorFunction = BOOL(WINAPI*)(CHOOSECOLORW*);
+// ChooseColorW, from the common-dialog library loaded out of the system folder on first use (it
+// and the printing support it brings in are not loaded at every start for a rarely opened dialog);
+// null when it cannot be loaded.
+ChooseColorFunction chooseColorFunction();
 
 constexpr wchar_t kSettingsClassName[] = L"vantorel.Settings";
 constexpr wchar_t kReadingsClassName[] = L"vantorel.Readings";

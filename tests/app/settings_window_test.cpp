@@ -17,6 +17,7 @@ using std::min;
 #include <gdiplus.h>
 
 #include "app/settings.h"
+#include "app/settings_controls.h"
 #include "app/settings_ids.h"
 #include "app/shell_ids.h"
 #include "core/translation.h"
@@ -351,6 +352,17 @@ TEST_F(SettingsWindowTest, PlaceSearchAndStartupSwitch) {
     EXPECT_EQ(boxLog.caption, L"Vantorel");
     EXPECT_FALSE(settings.runAtStartup);
     EXPECT_EQ(changes(), 1u);
+}
+
+}  // namespace hud
+
+namespace hud {
+
+TEST(SettingsColourDialog, LoadsFromTheSystemFolderOnFirstUse) {
+    const ChooseColorFunction chooseColor = chooseColorFunction();
+    ASSERT_NE(chooseColor, nullptr);
+    EXPECT_NE(GetModuleHandleW(L"comdlg32.dll"), nullptr);
+    EXPECT_EQ(chooseColorFunction(), chooseColor);
 }
 
 }  // namespace hud
