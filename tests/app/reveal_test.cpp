@@ -48,14 +48,19 @@ SystemSnapshot sample(double cpu) {
     return snapshot;
 }
 
-}  // namespace
-
-TEST(Reveal, PresentedFramesChangeOnlyInsidePlannedRectangles) {
+// The app's presentations are captured and its clock is the test's.
+void captureFramesOf(App& app) {
     registerWindshieldClass();
-    App app;
     current = &app;
     app.tickSource = readFakeTick;
     app.updateLayeredWindow = capturePresent;
+}
+
+}  // namespace
+
+TEST(Reveal, PresentedFramesChangeOnlyInsidePlannedRectangles) {
+    App app;
+    captureFramesOf(app);
     app.config.columns = 2;
     app.config.rows = 2;
     app.config.shuffle = false;
@@ -112,11 +117,8 @@ TEST(Reveal, PresentedFramesChangeOnlyInsidePlannedRectangles) {
 }
 
 TEST(Reveal, CrossFadesKeepEveryPixelVisibleChangeOnlyTheirDirtyPartAndEndOnTheNewFrame) {
-    registerWindshieldClass();
     App app;
-    current = &app;
-    app.tickSource = readFakeTick;
-    app.updateLayeredWindow = capturePresent;
+    captureFramesOf(app);
     app.config.shuffle = false;
     app.layoutWindow();
     ASSERT_NE(app.windshield, nullptr);
