@@ -17,7 +17,6 @@ constexpr uint64_t kHostSearchInterval = 30000;
 constexpr uint64_t kFadeMs = 170;
 constexpr uint64_t kSlideRowsMs = 840;
 
-
 // Marquee steps paste their strips into the surface; their clear pixels are lifted like the frame's.
 void liftMarqueeStrips(Renderer& renderer) {
     const int width = renderer.surfaceWidth(), height = renderer.surfaceHeight();
