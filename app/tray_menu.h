@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/config.h"
+#include "core/metric.h"
 #include "core/model.h"
 
 namespace hud {
@@ -30,8 +31,6 @@ enum TrayCommand : UINT {
     kCmdReadingBase = 100, // 123..205: catalogue reading id - 100
     kCmdPacketFirst = 300, // 300..: entry of the APRS traffic reading
 };
-
-constexpr Metric kAprsTraffic = 27;
 
 // One item of the tray menu: a command, a separator or a submenu (id 0, items filled).
 struct TrayMenuItem {

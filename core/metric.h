@@ -23,6 +23,14 @@ enum BuiltinMetric : Metric {
     kDate = 17, kPcTemperatures = 18, kFanSpeeds = 19, kNetworkAdapter = 20, kMarineTraffic = 21,
 };
 
+// Catalogue readings that code refers to by name.
+enum CatalogueMetric : Metric {
+    kHfPropagation = 26, kAprsTraffic = 27, kAmateurPasses = 30, kActiveFires = 34, kAirQuality = 36,
+    kTides = 40, kIssVisibility = 43, kMoonReading = 44, kSunReading = 45, kPlanetsReading = 46,
+    kMeteorReading = 48, kStarlinkTrains = 49, kDayNightReading = 50, kGpuMemory = 57, kAboveHorizon = 71,
+    kSubseaCables = 73, kEventHistory = 94, kCruiseShips = 105,
+};
+
 // English display names of the built-in readings, index = id.
 extern const wchar_t* const kBuiltinNames[kBuiltinCount];
 

@@ -17,14 +17,6 @@ namespace hud {
 
 namespace {
 
-constexpr Metric kActiveFires = 34;
-constexpr Metric kTides = 40;
-constexpr Metric kGpuMemory = 57;
-constexpr Metric kSubseaCables = 73;
-constexpr Metric kEventHistory = 94;
-constexpr Metric kCruiseShips = 105;
-constexpr Metric kHfPropagation = 26;
-
 struct DetailContext {
     const Painter& p;
     const Config& config;

@@ -5,12 +5,11 @@
 #include "render/catalogue_detail.h"
 #include "render/painter.h"
 #include "render/pending_drawers.h"
+#include "core/metric.h"
 
 namespace hud {
 
 namespace {
-
-constexpr Metric kActiveFires = 34;
 
 void drawFrame(const Painter& p) {
     uint32_t frame = withAlpha(p.accent, 210);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/config.h"
+#include "core/metric.h"
 #include "core/model.h"
 #include "core/panel_grid.h"
 #include "core/text.h"
@@ -18,8 +19,6 @@
 namespace hud {
 
 namespace {
-
-constexpr Metric kAprsTraffic = 27;
 
 const ReadingSlot& slotOf(const Model& model, Metric m) {
     static const ReadingSlot kEmpty;

@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/model.h"
 #include "core/translation.h"
+#include "core/metric.h"
 
 namespace hud {
 
@@ -13,7 +14,6 @@ constexpr uint32_t kTileReadings = 0xFFE1F3FF;      // all but 10, 11, 17, 18, 1
 constexpr uint32_t kForecastReadings = 0x5000;      // 12, 14
 constexpr uint32_t kSensorReadings = 0xC0000;       // 18, 19
 constexpr uint32_t kAdapterReading = 1u << 20;
-constexpr Metric kAirQuality = 36;
 
 }  // namespace
 

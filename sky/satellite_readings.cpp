@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "core/metric.h"
 #include "core/text.h"
 #include "sky/orbit.h"
 #include "sky/satellite_class.h"
@@ -10,11 +11,6 @@
 
 namespace hud {
 namespace {
-
-constexpr Metric kAmateurPasses = 30;
-constexpr Metric kIssVisibility = 43;
-constexpr Metric kStarlinkTrains = 49;
-constexpr Metric kAboveHorizon = 71;
 
 constexpr int kIssSearchHours = 144;
 constexpr int kIssNextSearchHours = 36;

@@ -15,12 +15,6 @@
 
 namespace hud {
 
-constexpr Metric kMoonReading = 44;
-constexpr Metric kSunReading = 45;
-constexpr Metric kPlanetsReading = 46;
-constexpr Metric kMeteorReading = 48;
-constexpr Metric kDayNightReading = 50;
-
 // 2000-01-01 12:00 UTC in seconds since 1601, and the astronomy time of a second count.
 constexpr Seconds1601 kJ2000Seconds1601 = 12591201600ull;
 astro_time_t astronomyTime(Seconds1601 now);
