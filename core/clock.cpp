@@ -122,6 +122,10 @@ Seconds1601 parseIsoUtc(std::wstring_view text) {
     if (year < 1601 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
         minute > 59 || second < 0 || second > 59)
         return 0;
+    return utcSeconds(year, month, day, hour, minute, second);
+}
+
+Seconds1601 utcSeconds(int year, int month, int day, int hour, int minute, int second) {
     SYSTEMTIME utc{};
     utc.wYear = static_cast<WORD>(year);
     utc.wMonth = static_cast<WORD>(month);

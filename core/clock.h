@@ -26,6 +26,8 @@ SYSTEMTIME toSystemTime(Seconds1601 seconds, bool local);
 SYSTEMTIME toDisplayTime(const Config& config, Seconds1601 seconds);
 // Seconds since 1601 of a UTC calendar time; 0 when it is invalid.
 Seconds1601 fromSystemTime(const SYSTEMTIME& utc);
+// The UTC calendar time as seconds since 1601; 0 when it is invalid.
+Seconds1601 utcSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
 // "HH:MM" (24-hour) in display time with "Z" in UTC; "MM/DD HH:MM" with the date; "—" for 0.
 std::wstring formatClock(const Config& config, Seconds1601 seconds, bool withDate = false);

@@ -12,17 +12,6 @@
 namespace hud {
 namespace {
 
-Seconds1601 utc(int year, int month, int day, int hour, int minute, int second = 0) {
-    SYSTEMTIME time{};
-    time.wYear = static_cast<WORD>(year);
-    time.wMonth = static_cast<WORD>(month);
-    time.wDay = static_cast<WORD>(day);
-    time.wHour = static_cast<WORD>(hour);
-    time.wMinute = static_cast<WORD>(minute);
-    time.wSecond = static_cast<WORD>(second);
-    return fromSystemTime(time);
-}
-
 // A fixed zone two hours ahead of UTC.
 bool plusTwoHours(const SYSTEMTIME& in, SYSTEMTIME& out) {
     Seconds1601 seconds = fromSystemTime(in) + 7200;
@@ -38,20 +27,20 @@ TEST(Clock, FormatClock) {
     Config config;
     config.useUtc = true;
     EXPECT_EQ(formatClock(config, 0), L"\u2014");
-    EXPECT_EQ(formatClock(config, utc(2024, 5, 3, 14, 5)), L"14:05Z");
-    EXPECT_EQ(formatClock(config, utc(2024, 5, 3, 9, 7), true), L"05/03 09:07Z");
+    EXPECT_EQ(formatClock(config, utcSeconds(2024, 5, 3, 14, 5)), L"14:05Z");
+    EXPECT_EQ(formatClock(config, utcSeconds(2024, 5, 3, 9, 7), true), L"05/03 09:07Z");
 
     config.useUtc = false;
     setLocalTimeConverterForTesting(plusTwoHours);
-    EXPECT_EQ(formatClock(config, utc(2024, 5, 3, 23, 30), true), L"05/04 01:30");
+    EXPECT_EQ(formatClock(config, utcSeconds(2024, 5, 3, 23, 30), true), L"05/04 01:30");
     setLocalTimeConverterForTesting(failingConversion);
-    EXPECT_EQ(formatClock(config, utc(2024, 5, 3, 23, 30)), L"23:30");  // falls back to UTC
+    EXPECT_EQ(formatClock(config, utcSeconds(2024, 5, 3, 23, 30)), L"23:30");  // falls back to UTC
     setLocalTimeConverterForTesting(nullptr);
 }
 
 TEST(Clock, SystemLocalTimeUnderThisMachine) {
     // The real conversion (bound at run time) must agree with the time-zone bias.
-    Seconds1601 t = utc(2024, 1, 15, 12, 0);
+    Seconds1601 t = utcSeconds(2024, 1, 15, 12, 0);
     SYSTEMTIME local = toSystemTime(t, true);
     TIME_ZONE_INFORMATION zone{};
     DWORD id = GetTimeZoneInformation(&zone);
@@ -70,7 +59,7 @@ TEST(Clock, FormatDuration) {
 }
 
 TEST(Clock, ParseIsoUtc) {
-    Seconds1601 noon = utc(2024, 5, 1, 12, 0);
+    Seconds1601 noon = utcSeconds(2024, 5, 1, 12, 0);
     ASSERT_NE(noon, 0u);
     struct Case { const wchar_t* text; Seconds1601 expected; };
     for (Case c : {Case{L"2024-05-01T12:00:00Z", noon}, {L"2024-05-01T12:00:00.5Z", noon},

@@ -127,7 +127,7 @@ TEST(GpCsvRow, ColumnRules) {
 }
 
 TEST(GpCsvRow, EpochFractionAndZone) {
-    const Seconds1601 whole = test::utcSeconds(2024, 6, 1);
+    const Seconds1601 whole = utcSeconds(2024, 6, 1);
     const struct {
         const char* epoch;
         double expected;
@@ -167,7 +167,7 @@ TEST(GpCsvCatalog, RecordedSampleWithCrewAndClasses) {
     EXPECT_DOUBLE_EQ(e[1].argOfPerigee, 179.4811);
     EXPECT_DOUBLE_EQ(e[1].meanAnomaly, 289.3541);
     EXPECT_DOUBLE_EQ(e[1].bstar, 0.23571e-3);
-    EXPECT_NEAR(e[1].epoch - static_cast<double>(test::utcSeconds(2024, 6, 1, 11, 18, 33)), 0.664896, 1e-6);
+    EXPECT_NEAR(e[1].epoch - static_cast<double>(utcSeconds(2024, 6, 1, 11, 18, 33)), 0.664896, 1e-6);
     EXPECT_DOUBLE_EQ(e[3].bstar, -0.00012);
 
     // Classes: the research lab by number, imaging by prefix, broadband, telescope, none.
@@ -195,7 +195,7 @@ TEST(GpCsvCatalog, MixedBodyKeepsOnlyValidRows) {
     EXPECT_EQ(namesOf(catalog), (std::vector<std::wstring>{L"GOOD-1", L"GOOD-2", L"GOOD-3"}));
     const OrbitElements& second = catalog.state().elements[1];
     EXPECT_EQ(second.objectId, L"2020-001B");
-    EXPECT_NEAR(second.epoch - static_cast<double>(test::utcSeconds(2024, 6, 1)), 0.25, 1e-9);
+    EXPECT_NEAR(second.epoch - static_cast<double>(utcSeconds(2024, 6, 1)), 0.25, 1e-9);
     EXPECT_EQ(catalog.state().elements[2].noradId, 2147483647);
     ASSERT_TRUE(catalog.state().crew);
     EXPECT_TRUE(catalog.state().crew->stations.empty());

@@ -18,17 +18,6 @@ inline constexpr char kGpHeader[] =
     "MEAN_ANOMALY,EPHEMERIS_TYPE,CLASSIFICATION_TYPE,NORAD_CAT_ID,ELEMENT_SET_NO,REV_AT_EPOCH,BSTAR,"
     "MEAN_MOTION_DOT,MEAN_MOTION_DDOT";
 
-inline Seconds1601 utcSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(year);
-    t.wMonth = static_cast<WORD>(month);
-    t.wDay = static_cast<WORD>(day);
-    t.wHour = static_cast<WORD>(hour);
-    t.wMinute = static_cast<WORD>(minute);
-    t.wSecond = static_cast<WORD>(second);
-    return fromSystemTime(t);
-}
-
 // 2024-06-01 12:00:00 UTC: the epoch of the hand-made element sets.
 inline const Seconds1601 kElementEpoch = utcSeconds(2024, 6, 1, 12);
 
