@@ -324,8 +324,8 @@ PixelBox Canvas::drawString(const std::wstring& text, const FontHandle& font, fl
     const float bx = scale * x + t.dx, by = scale * y + t.dy;
     const float cornerX = std::floor(bx), cornerY = std::floor(by);
     const float fractionX = bx - cornerX, fractionY = by - cornerY;
-    if (print) return printString(text, font, width, height, colour, align, scale, cornerX, cornerY, fractionX,
-                                  fractionY);
+    if (print)
+        return printString(text, font, width, height, colour, align, scale, cornerX, cornerY, fractionX, fractionY);
     TextEntry& entry = texts[text];
     entry.lastUsed = frame;
     TextVariant* variant = nullptr;

@@ -112,8 +112,7 @@ void Canvas::fillBox(const PixelBox& clip, float x0, float y0, float x1, float y
     print->cover(boundsBox(x0, y0, x1, y1), clip);
 }
 
-void Canvas::fillPolygon(const PixelBox& clip, const RasterPoint* points, size_t count, uint32_t colour,
-                         bool evenOdd) {
+void Canvas::fillPolygon(const PixelBox& clip, const RasterPoint* points, size_t count, uint32_t colour, bool evenOdd) {
     if (!print) {
         rasterizer.fillPolygon(target, clip, points, count, colour, evenOdd);
         return;

@@ -123,13 +123,13 @@ struct FrameCell {
     const Panel* panel = nullptr;
     bool strip = false;
     bool defaultTile = false;
-    int index = 0;         // a tile's place on the board; a strip's column
-    int x = 0, y = 0;      // a tile's origin in pixels; a strip's top in design units
+    int index = 0;     // a tile's place on the board; a strip's column
+    int x = 0, y = 0;  // a tile's origin in pixels; a strip's top in design units
     StripKind kind = StripKind::None;
 };
 
-void drawTileCell(const Painter& base, const FrameCell& cell, const Model& model, const Config& config,
-                  int rowsInUse, int tileWidth) {
+void drawTileCell(const Painter& base, const FrameCell& cell, const Model& model, const Config& config, int rowsInUse,
+                  int tileWidth) {
     const Panel& panel = *cell.panel;
     Painter p = base;
     p.panel = &panel;

@@ -19,7 +19,7 @@ struct FrameCache {
     std::vector<uint32_t> work;       // where the halo of the changed boxes is made
     // What the last frame changed in `output`: disjoint boxes, the whole frame after a full redraw.
     std::vector<PixelBox> changed;
-    bool wholeFrame = false;   // the last frame was drawn in full
+    bool wholeFrame = false;  // the last frame was drawn in full
     // Set by a caller that keeps its target as the last frame left it (lifting clear pixels aside):
     // a frame into the same target then writes only what changed and the marquee strips.
     bool targetKept = false;
@@ -27,8 +27,8 @@ struct FrameCache {
     std::vector<PixelBox> lastStrips;  // the marquee strips pasted into the last target
     std::vector<PixelBox> written;     // the boxes of the target the last frame wrote
     bool wroteWhole = true;            // ... or it wrote all of it
-    uint64_t cellsDrawn = 0;   // cells rasterised so far
-    uint64_t cellsKept = 0;    // cells whose pixels were kept
+    uint64_t cellsDrawn = 0;           // cells rasterised so far
+    uint64_t cellsKept = 0;            // cells whose pixels were kept
 };
 
 // The cells to draw again: those whose drawing changed (the hash), and every cell whose reach overlaps a

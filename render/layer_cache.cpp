@@ -58,7 +58,8 @@ void drawCachedLayer(const Painter& p, uint64_t key, float x, float y, float wid
         // Where the layer would be composited; one not made yet is made at this position.
         if (layer) layer->lastUsed = c.frame;
         const float fractionX = layer ? layer->fractionX : fx, fractionY = layer ? layer->fractionY : fy;
-        const int at = static_cast<int>(std::lround(a.x - fractionX)), top = static_cast<int>(std::lround(a.y - fractionY));
+        const int at = static_cast<int>(std::lround(a.x - fractionX)),
+                  top = static_cast<int>(std::lround(a.y - fractionY));
         const int values[4] = {at, top, w, h};
         c.print->add(uint8_t{0x4C});
         c.print->add(c.clipBox());

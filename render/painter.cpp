@@ -151,8 +151,7 @@ void Painter::fillRect(float x, float y, float width, float height, uint32_t col
     if (!(width > 0) || !(height > 0)) return;
     if (t.axisAligned()) {
         const RasterPoint a = t.apply(x, y), b = t.apply(x + width, y + height);
-        c.fillBox(c.clipBox(), std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                        std::max(a.y, b.y), colour);
+        c.fillBox(c.clipBox(), std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), colour);
         return;
     }
     const RasterPoint quad[4] = {t.apply(x, y), t.apply(x + width, y), t.apply(x + width, y + height),

@@ -27,8 +27,8 @@ void Painter::drawImage(const uint32_t* pixels, int imageWidth, int imageHeight,
         tr->items.push_back(std::move(item));
     }
     if (t.axisAligned()) {
-        c.compositeScaled(c.clipBox(), std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                             std::max(a.y, b.y), pixels, imageWidth, imageHeight);
+        c.compositeScaled(c.clipBox(), std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
+                          pixels, imageWidth, imageHeight);
         return;
     }
     if (c.print) {

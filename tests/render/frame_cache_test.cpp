@@ -101,8 +101,8 @@ struct TwoRenderers : testing::Test {
 
     void nextSample(int step) {
         test::addSceneInstruments(model, step);
-        applySnapshot(model, config, test::sceneSnapshot(step), ApplyTime{100000 + 1000ull * step, test::kSceneTime + step},
-                      true, false);
+        applySnapshot(model, config, test::sceneSnapshot(step),
+                      ApplyTime{100000 + 1000ull * step, test::kSceneTime + step}, true, false);
     }
 };
 
