@@ -6,18 +6,38 @@
 #include "core/panel_grid.h"
 #include "core/panel_types.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hud {
 
 namespace {
 
 // out[i] = a[i] + ... + a[i + D - 1]: unrolled for the usual windows so the loop vectorizes.
 template <int D>
-void fixedWindowSums(const uint8_t* a, uint16_t* out, int count) {
+void fixedWindowSums(const uint8_t* __restrict a, uint16_t* __restrict out, int count) {
     for (int i = 0; i < count; ++i) {
         uint16_t sum = 0;
         for (int k = 0; k < D; ++k) sum = static_cast<uint16_t>(sum + a[i + k]);
         out[i] = sum;
     }
+}
+
+// a[i] = pixels[i] >> 24.
+void alphaOf(const uint32_t* __restrict pixels, uint8_t* __restrict a, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= count; i += 16) {
+        const auto* p = reinterpret_cast<const __m128i*>(pixels + i);
+        const __m128i low = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(p), 24),
+                                            _mm_srli_epi32(_mm_loadu_si128(p + 1), 24));
+        const __m128i high = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(p + 2), 24),
+                                             _mm_srli_epi32(_mm_loadu_si128(p + 3), 24));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i) a[i] = static_cast<uint8_t>(pixels[i] >> 24);
 }
 
 void windowSums(const uint8_t* a, uint16_t* out, int count, int window) {
@@ -34,6 +54,36 @@ void windowSums(const uint8_t* a, uint16_t* out, int count, int window) {
     for (int i = 0; i < count; ++i) {
         out[i] = static_cast<uint16_t>(sum);
         sum += a[i + window] - a[i];
+    }
+}
+
+// Darkens n pixels by their window sums: e = min(sum 2 / D^2, 211), a' = a + e (255 - a) / 255 floored.
+void darkenRow(uint32_t* out, const int32_t* sums, int n, float perSum, float nudge) {
+    int i = 0;
+#if defined(__SSE2__)
+    // The same float steps as below, four lanes at a time; every product fits in 16 bits.
+    const __m128 scale = _mm_set1_ps(perSum), offset = _mm_set1_ps(nudge);
+    const __m128i most = _mm_set1_epi32(211), full = _mm_set1_epi32(255), one = _mm_set1_epi32(1);
+    const __m128i colour = _mm_set1_epi32(0xFFFFFF);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+        __m128i e = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(sum), scale), offset));
+        e = _mm_min_epi16(e, most);  // e is below 2^15, so its upper half is zero
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i a = _mm_srli_epi32(p, 24);
+        const __m128i m = _mm_add_epi32(_mm_mullo_epi16(e, _mm_sub_epi32(full, a)), one);
+        const __m128i shade = _mm_srli_epi32(_mm_add_epi32(m, _mm_srli_epi32(m, 8)), 8);
+        const __m128i result = _mm_or_si128(_mm_slli_epi32(_mm_add_epi32(a, shade), 24), _mm_and_si128(p, colour));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
+    }
+#endif
+    for (; i < n; ++i) {
+        int e = static_cast<int>(static_cast<float>(sums[i]) * perSum + nudge);
+        e = e > 211 ? 211 : e;
+        const uint32_t p = out[i], a = p >> 24;
+        // e (255 - a) / 255, floored, without a division.
+        const uint32_t m = static_cast<uint32_t>(e) * (255 - a);
+        out[i] = (a + ((m + 1 + ((m + 1) >> 8)) >> 8)) << 24 | (p & 0xFFFFFFu);
     }
 }
 
@@ -163,7 +213,7 @@ void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangle
             const int from = std::max(0, x0 - r), to = std::min(w, x1 + r);
             uint8_t* a = alpha - (x0 - r);
             for (int x = x0 - r; x < from; ++x) a[x] = 0;
-            for (int x = from; x < to; ++x) a[x] = static_cast<uint8_t>(row[x] >> 24);
+            if (to > from) alphaOf(row + from, a + from, to - from);
             for (int x = to; x < x1 + r; ++x) a[x] = 0;
             windowSums(alpha, out + (x0 - b.x0), n, window);
         });
@@ -209,16 +259,7 @@ void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangle
             const auto* columns = reinterpret_cast<const int32_t*>(scratch.data() + state.columns);
             forRuns(windowMask.data(), state.c0, state.c1, [&](int first, int last) {
                 const int x0 = std::max(b.x0, first * kTouchedChunk), x1 = std::min(b.x1, (last + 1) * kTouchedChunk);
-                const int32_t* col = columns + (x0 - b.x0);
-                uint32_t* out = row + x0;
-                for (int i = 0; i < x1 - x0; ++i) {
-                    int e = static_cast<int>(static_cast<float>(col[i]) * perSum + nudge);
-                    e = e > 211 ? 211 : e;
-                    const uint32_t p = out[i], a = p >> 24;
-                    // e (255 - a) / 255, floored, without a division.
-                    const uint32_t n = static_cast<uint32_t>(e) * (255 - a);
-                    out[i] = (a + ((n + 1 + ((n + 1) >> 8)) >> 8)) << 24 | (p & 0xFFFFFFu);
-                }
+                darkenRow(row + x0, columns + (x0 - b.x0), x1 - x0, perSum, nudge);
             });
         }
     }
