@@ -140,6 +140,7 @@ protected:
 }  // namespace
 
 TEST_F(ShellTimers, RunOnlyWhileAnimatingAndAreKilledOnlyWhileRunning) {
+    app.model.board.hold = true;  // no rotation: once the histories are full nothing changes
     app.render();
     ASSERT_FALSE(app.renderer.hasMarquees());
     for (int second = 0; second < 30; ++second) {
