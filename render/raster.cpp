@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/blend_rows.h"
+
 namespace hud {
 
 namespace {
@@ -12,18 +14,6 @@ inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 // The box of pixels a float span touches.
 inline int floorInt(float v) { return static_cast<int>(std::floor(v)); }
 inline int ceilInt(float v) { return static_cast<int>(std::ceil(v)); }
-
-void blendRow(uint32_t* row, const uint8_t* cover, int count, uint32_t colour) {
-    const uint32_t alpha = colour >> 24;
-    for (int i = 0; i < count; ++i) {
-        const uint32_t c = cover[i];
-        if (!c) continue;
-        if (c == 255 && alpha == 255)
-            row[i] = colour;
-        else
-            row[i] = blendOver(row[i], colour, c);
-    }
-}
 
 }  // namespace
 
@@ -54,24 +44,6 @@ uint32_t compositeOver(uint32_t destination, uint32_t source) {
     return std::min(da, 255u) << 24 | std::min(r, 255u) << 16 | std::min(g, 255u) << 8 | std::min(b, 255u);
 }
 
-namespace {
-
-// compositeOver with two channels per multiply; the same result for a valid premultiplied source.
-inline uint32_t compositeOverPacked(uint32_t destination, uint32_t source) {
-    const uint32_t a = source >> 24;
-    if (a == 255) return source;
-    if ((source >> 16 & 0xFF) > a || (source >> 8 & 0xFF) > a || (source & 0xFF) > a)
-        return compositeOver(destination, source);
-    const uint32_t inverse = 255 - a;
-    uint32_t rb = (destination & 0x00FF00FFu) * inverse + 0x00800080u;
-    uint32_t ag = (destination >> 8 & 0x00FF00FFu) * inverse + 0x00800080u;
-    rb = ((rb + (rb >> 8 & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    ag = ((ag + (ag >> 8 & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    return source + (rb | ag << 8);
-}
-
-}  // namespace
-
 void fillBoxCoverage(const PixelTarget& target, const PixelBox& clip, float x0, float y0, float x1, float y1,
                      uint32_t colour) {
     if (!(x1 > x0) || !(y1 > y0) || !(colour >> 24)) return;
@@ -92,7 +64,7 @@ void fillBoxCoverage(const PixelTarget& target, const PixelBox& clip, float x0, 
             const float c = columns[static_cast<size_t>(i)] * cy;
             cover[static_cast<size_t>(i)] = c >= 1 ? 255 : static_cast<uint8_t>(c * 255 + 0.5f);
         }
-        blendRow(target.pixels + static_cast<size_t>(y) * target.stride + box.x0, cover.data(), w, colour);
+        blendColourRow(target.pixels + static_cast<size_t>(y) * target.stride + box.x0, cover.data(), w, colour);
         markTouched(target, y, box.x0, box.x1);
     }
 }
@@ -242,7 +214,7 @@ void CoverageRasterizer::fillContours(const PixelTarget& target, const PixelBox&
         }
         std::fill(row + first, row + last + 1, 0.0f);
         if (any) {
-            blendRow(target.pixels + static_cast<size_t>(y + originY) * target.stride + originX + first,
+            blendColourRow(target.pixels + static_cast<size_t>(y + originY) * target.stride + originX + first,
                      coverage.data() + first, end - first, colour);
             markTouched(target, y + originY, originX + first, originX + end);
         }
@@ -295,7 +267,7 @@ void fillCircleCoverage(const PixelTarget& target, const PixelBox& clip, float c
                 any |= v != 0;
             }
             if (any) {
-                blendRow(target.pixels + static_cast<size_t>(y) * target.stride + span[0], cover.data(),
+                blendColourRow(target.pixels + static_cast<size_t>(y) * target.stride + span[0], cover.data(),
                          span[1] - span[0], colour);
                 markTouched(target, y, span[0], span[1]);
             }
@@ -311,10 +283,7 @@ void compositeImage(const PixelTarget& target, const PixelBox& clip, int x, int 
     for (int row = box.y0; row < box.y1; ++row) {
         uint32_t* out = target.pixels + static_cast<size_t>(row) * target.stride;
         const uint32_t* in = image + static_cast<size_t>(row - y) * imageWidth - x;
-        for (int col = box.x0; col < box.x1; ++col) {
-            const uint32_t s = in[col];
-            if (s) out[col] = compositeOverPacked(out[col], s);
-        }
+        compositeRow(out + box.x0, in + box.x0, box.x1 - box.x0);
         markTouched(target, row, box.x0, box.x1);
     }
 }

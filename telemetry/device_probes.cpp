@@ -74,8 +74,14 @@ void fillGraphicsMemory(LocalProbeState& state, Instrument& reading) {
     double total = 0;
     const wchar_t* source = L"NVML";
     if (!(state.graphics.device && state.graphics.memoryInfo && devices.graphicsMemory(state.graphics, used, total))) {
-        total = state.counters.videoMemoryTotal;
         used = state.counters.dedicatedUsage ? devices.dedicatedUsageBytes(state.counters) : NAN;
+        // Summed only once a usage value needs it: under Wine, enumerating the adapters starts the
+        // Direct3D stack with an OpenGL context, which maps about 90 MiB into the process for good.
+        if (used >= 0 && !state.counters.videoMemoryRead) {
+            state.counters.videoMemoryTotal = devices.adapterMemoryTotal();
+            state.counters.videoMemoryRead = true;
+        }
+        total = state.counters.videoMemoryTotal;
         source = L"DXGI / PDH";
     }
     if (!(total > 0 && used >= 0 && used <= total)) return;

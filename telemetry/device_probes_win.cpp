@@ -82,7 +82,7 @@ void* addCounter(PDH_HQUERY query, const wchar_t* path) {
     return PdhAddEnglishCounterW(query, path, 0, &counter) == ERROR_SUCCESS ? counter : nullptr;
 }
 
-double hardwareVideoMemory() {
+double adapterMemoryTotal() {
     ComPtr<IDXGIFactory1> factory;
     if (FAILED(CreateDXGIFactory1(__uuidof(IDXGIFactory1), reinterpret_cast<void**>(factory.put())))) return 0;
     double total = 0;
@@ -103,7 +103,6 @@ void openCounters(DeviceCounters& counters) {
     counters.diskRead = addCounter(query, L"\\PhysicalDisk(_Total)\\Disk Read Bytes/sec");
     counters.diskWrite = addCounter(query, L"\\PhysicalDisk(_Total)\\Disk Write Bytes/sec");
     counters.dedicatedUsage = addCounter(query, L"\\GPU Adapter Memory(*)\\Dedicated Usage");
-    counters.videoMemoryTotal = hardwareVideoMemory();
 }
 
 void collectCounters(DeviceCounters& counters) { PdhCollectQueryData(static_cast<PDH_HQUERY>(counters.query)); }
@@ -160,7 +159,8 @@ void release(GraphicsLibrary& library, DeviceCounters& counters) {
 const DeviceProbes& windowsDeviceProbes() {
     static const DeviceProbes probes{internetConnected, bindGraphicsLibrary,
                                      graphicsMemory,    graphicsPowerMilliwatts,
-                                     openCounters,      collectCounters,
+                                     openCounters,      adapterMemoryTotal,
+                                     collectCounters,
                                      counterMiB,        dedicatedUsageBytes,
                                      powerSensors,      release};
     return probes;

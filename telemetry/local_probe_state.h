@@ -43,7 +43,8 @@ struct DeviceCounters {
     void* diskRead = nullptr;
     void* diskWrite = nullptr;
     void* dedicatedUsage = nullptr;
-    double videoMemoryTotal = 0;  // bytes, summed once when the query is created
+    double videoMemoryTotal = 0;  // bytes, summed once a usage value needs it
+    bool videoMemoryRead = false;
 };
 
 // The platform glue of the fast group; tests pass a fake table that records its calls.
@@ -56,8 +57,10 @@ struct DeviceProbes {
     bool (*graphicsMemory)(GraphicsLibrary& library, double& used, double& total);
     // Card 0's power draw; false on any failure.
     bool (*graphicsPowerMilliwatts)(GraphicsLibrary& library, unsigned& milliwatts);
-    // Opens the query with its three counters and sums the hardware adapters' video memory.
+    // Opens the query with its three counters.
     void (*openCounters)(DeviceCounters& counters);
+    // The hardware adapters' dedicated video memory in bytes; 0 without one.
+    double (*adapterMemoryTotal)();
     void (*collectCounters)(DeviceCounters& counters);
     // A counter's value in MiB; NaN for a null counter or any failure.
     double (*counterMiB)(void* counter);

@@ -28,12 +28,12 @@ double millisecondsSince(Clock::time_point start) {
 }
 
 struct Figures {
-    double median = 0, worst = 0;
+    double median = 0, worst = 0, best = 0;
 };
 
 Figures summarise(std::vector<double> times) {
     std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
+    return {times[times.size() / 2], times.back(), times.front()};
 }
 
 }  // namespace
@@ -128,8 +128,8 @@ int wmain(int argc, wchar_t** argv) {
                 clear.push_back(millisecondsSince(start));
                 std::copy(renderer.pixels(), renderer.pixels() + pixels, copy.begin());
             }
-            std::printf("of which halo: median %.2f ms; clear: median %.2f ms\n", summarise(halo).median,
-                        summarise(clear).median);
+            std::printf("of which halo: median %.2f ms, best %.2f ms; clear: median %.2f ms\n",
+                        summarise(halo).median, summarise(halo).best, summarise(clear).median);
         }
         std::printf("texts drawn anew per new sample: %.1f\n",
                     static_cast<double>(renderer.canvas.textsRendered - renderedBefore) / frames);
@@ -222,9 +222,10 @@ int wmain(int argc, wchar_t** argv) {
             cellsPerSample = static_cast<double>(cached.frameCache.cellsDrawn - drawn) / frames;
         }
         const Figures a = summarise(same), b = summarise(live), c = summarise(plans);
-        std::printf("full frame, unchanged model: median %.2f ms, worst %.2f ms (%d frames)\n", a.median, a.worst,
-                    frames);
-        std::printf("full frame, new sample each frame: median %.2f ms, worst %.2f ms\n", b.median, b.worst);
+        std::printf("full frame, unchanged model: median %.2f ms, best %.2f ms, worst %.2f ms (%d frames)\n", a.median,
+                    a.best, a.worst, frames);
+        std::printf("full frame, new sample each frame: median %.2f ms, best %.2f ms, worst %.2f ms\n", b.median,
+                    b.best, b.worst);
         const Figures e = summarise(cachedSame), f = summarise(cachedLive);
         std::printf("cached frame, unchanged model: median %.3f ms, worst %.3f ms (no cell drawn)\n", e.median,
                     e.worst);

@@ -42,7 +42,11 @@ void openCounters(DeviceCounters& counters) {
     counters.diskRead = &readCounter;
     counters.diskWrite = &writeCounter;
     counters.dedicatedUsage = &usageCounter;
-    counters.videoMemoryTotal = script.videoMemoryTotal;
+}
+
+double adapterMemoryTotal() {
+    ++script.adapterCalls;
+    return script.videoMemoryTotal;
 }
 
 void collectCounters(DeviceCounters&) { ++script.collectCalls; }
@@ -69,7 +73,8 @@ FakeDeviceScript& fakeDevices() { return script; }
 const DeviceProbes& fakeDeviceProbes() {
     static const DeviceProbes probes{internetConnected, bindGraphicsLibrary,
                                      graphicsMemory,    graphicsPowerMilliwatts,
-                                     openCounters,      collectCounters,
+                                     openCounters,      adapterMemoryTotal,
+                                     collectCounters,
                                      counterMiB,        dedicatedUsageBytes,
                                      powerSensors,      release};
     return probes;

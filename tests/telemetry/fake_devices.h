@@ -22,7 +22,7 @@ struct FakeDeviceScript {
     std::vector<WmiRow> openSensors;
 
     int nlmCalls = 0, bindCalls = 0, memoryCalls = 0, powerCalls = 0, openCalls = 0, collectCalls = 0;
-    int sensorQueries = 0, releaseCalls = 0;
+    int sensorQueries = 0, releaseCalls = 0, adapterCalls = 0;
 };
 
 // The script the fake table answers from; reset by each test.

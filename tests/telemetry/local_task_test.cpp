@@ -402,6 +402,21 @@ TEST_F(LocalTask, GraphicsMemoryFromTheLibraryOrFromTheAdapterTotals) {
     }
 }
 
+// Summing the adapters is costly under Wine (it starts Direct3D), so it waits for a usage value.
+TEST_F(LocalTask, AdapterTotalsAreSummedOnceAndOnlyWhenAUsageValueNeedsThem) {
+    constexpr double kGiB = 1073741824.0;
+    const Config config = onlyReadings({kGpuMemory, kDiskActivity});
+    fakeDevices().counters = true;
+    fakeDevices().videoMemoryTotal = 12 * kGiB;
+    for (Seconds1601 t = 0; t < 6; t += 2) EXPECT_TRUE(run(config, kStart + t).at(kGpuMemory).isEmpty());
+    EXPECT_EQ(fakeDevices().adapterCalls, 0);
+
+    fakeDevices().dedicatedUsage = 3 * kGiB;
+    EXPECT_EQ(run(config, kStart + 6).at(kGpuMemory).value, L"25.0");
+    EXPECT_EQ(run(config, kStart + 8).at(kGpuMemory).value, L"25.0");
+    EXPECT_EQ(fakeDevices().adapterCalls, 1);
+}
+
 TEST_F(LocalTask, DeviceBindingsAreMadeOnceAndDiskActivityNeedsARate) {
     fakeDevices().counters = true;
     const Config config = onlyReadings({kGpuMemory, kDiskActivity});
