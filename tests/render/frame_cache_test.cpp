@@ -144,6 +144,7 @@ TEST_F(TwoRenderers, CachedFramesEqualFramesDrawnFromScratch) {
     expectSameFrame("a tile and a strip fewer");
     nextSample(36);
     expectSameFrame("a sample on the new board");
+    EXPECT_TRUE(test::saveArtifactPng(cachedFrame, width, height, L"frame_cache_board.png", 0xFF3A4A5C));
 }
 
 TEST_F(TwoRenderers, SingleTileBoard) {
