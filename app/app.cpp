@@ -145,7 +145,7 @@ void App::refresh(bool sampleArrived, bool advance) {
 void App::applySettings() {
     updateTrayTip();
     settingsDirty = true;
-    SetTimer(trayWindow, kTimerSaveSettings, 400, nullptr);
+    startTimer(kTimerSaveSettings, 400);
     Config cfg = effectiveConfig(config);
     const uint64_t now = tick();
 
@@ -174,7 +174,7 @@ void App::applySettings() {
 }
 
 void App::saveSettings() {
-    if (trayWindow) KillTimer(trayWindow, kTimerSaveSettings);
+    stopTimer(kTimerSaveSettings);
     if (!settingsDirty) return;
     if (!writeSettingsFile(settingsPath)) {
         settingsPath = configFilePath(true);
@@ -230,9 +230,22 @@ void App::showHud() {
 void App::hideHud() {
     hidden = true;
     stopReveal();
-    if (trayWindow) KillTimer(trayWindow, kTimerTransition);
+    stopTimer(kTimerTransition);
+    stopTimer(kTimerMarquee);
     transitionStart = 0;
     if (windshield) ShowWindow(windshield, SW_HIDE);
+}
+
+bool App::startTimer(UINT_PTR id, UINT milliseconds) {
+    if (!setTimer(trayWindow, id, milliseconds, nullptr)) return false;
+    runningTimers |= 1u << id;
+    return true;
+}
+
+void App::stopTimer(UINT_PTR id) {
+    if (!timerRuns(id)) return;
+    runningTimers &= ~(1u << id);
+    killTimer(trayWindow, id);
 }
 
 }  // namespace hud

@@ -98,6 +98,10 @@ public:
     void stepReveal();
     void stopReveal();
     void stepMarquee();
+    // The shell's timers on the tray window; a timer is killed only while it runs.
+    bool startTimer(UINT_PTR id, UINT milliseconds);
+    void stopTimer(UINT_PTR id);
+    bool timerRuns(UINT_PTR id) const { return (runningTimers >> id) & 1u; }
 
     // Tray icon.
     bool addTrayIcon();
@@ -188,11 +192,14 @@ public:
     // The window and size last presented whole: only those may be presented in part.
     HWND wholePresentedWindow = nullptr;
     SIZE wholePresentedSize{};
+    uint32_t runningTimers = 0;  // bit n: timer n runs
 
     // Seams for tests.
     AppFetchers fetchers;
     BOOL(WINAPI* updateLayeredWindow)(HWND, const UPDATELAYEREDWINDOWINFO*) = UpdateLayeredWindowIndirect;
     uint64_t (*tickSource)() = GetTickCount64;
+    UINT_PTR(WINAPI* setTimer)(HWND, UINT_PTR, UINT, TIMERPROC) = SetTimer;
+    BOOL(WINAPI* killTimer)(HWND, UINT_PTR) = KillTimer;
     int (*showMessage)(HWND, const wchar_t*, const wchar_t*, UINT) = MessageBoxW;
     void (*aboutBox)(HWND, const wchar_t*, const std::wstring&) = showAboutBox;
     UINT taskbarCreatedMessage = 0;

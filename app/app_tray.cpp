@@ -117,7 +117,6 @@ void App::runTrayCommand(UINT command) {
                 showHud();
             } else {
                 hideHud();
-                if (trayWindow) KillTimer(trayWindow, kTimerMarquee);
             }
             return;
         case kCmdClickThrough:

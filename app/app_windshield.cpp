@@ -137,7 +137,7 @@ void App::layoutWindow() {
     const uint64_t pixelsBefore = renderer.framePixelCount();
     if (renderer.ensureSurface(grid)) {
         if (renderer.framePixelCount() != pixelsBefore) {
-            KillTimer(trayWindow, kTimerTransition);
+            stopTimer(kTimerTransition);
             transitionStart = 0;
             std::vector<uint32_t>().swap(previousFrame);
             std::vector<uint32_t>().swap(nextFrame);
@@ -228,15 +228,15 @@ void App::drawFrame(uint32_t* target) {
     liftTransparentPixels(target ? target : renderer.pixels(), static_cast<size_t>(renderer.framePixelCount()));
     QueryPerformanceCounter(&end);
     drawingCounts += end.QuadPart - start.QuadPart;
-    if (renderer.hasMarquees())
-        SetTimer(trayWindow, kTimerMarquee, 40, nullptr);
-    else
-        KillTimer(trayWindow, kTimerMarquee);
+    if (!renderer.hasMarquees())
+        stopTimer(kTimerMarquee);
+    else if (!timerRuns(kTimerMarquee))
+        startTimer(kTimerMarquee, 40);
 }
 
 void App::render(const RenderOptions& options) {
     const bool crossFade = options.crossFade, reveal = options.reveal;
-    KillTimer(trayWindow, kTimerTransition);
+    stopTimer(kTimerTransition);
     slideHeader = options.slideHeader;
     transitionStart = 0;
     stopReveal();
@@ -286,7 +286,7 @@ void App::render(const RenderOptions& options) {
         transitionChanged =
             changedBounds(previousFrame.data(), nextFrame.data(), renderer.surfaceWidth(), renderer.surfaceHeight());
         transitionStart = tick();
-        if (SetTimer(trayWindow, kTimerTransition, 32, nullptr)) {
+        if (startTimer(kTimerTransition, 32)) {
             stepTransition();
             return;
         }
@@ -299,7 +299,7 @@ void App::stepTransition() {
     const size_t pixelCount = static_cast<size_t>(renderer.framePixelCount());
     if (transitionStart == 0 || hidden || nextFrame.size() != pixelCount || previousFrame.size() != pixelCount ||
         !renderer.pixels()) {
-        KillTimer(trayWindow, kTimerTransition);
+        stopTimer(kTimerTransition);
         transitionStart = 0;
         return;
     }
@@ -339,7 +339,7 @@ void App::stepTransition() {
             }
         }
     } else {
-        KillTimer(trayWindow, kTimerTransition);
+        stopTimer(kTimerTransition);
         transitionStart = 0;
         std::memcpy(surface, nextFrame.data(), sizeof(uint32_t) * pixelCount);
     }
@@ -415,7 +415,7 @@ void App::stepReveal() {
         const bool busy = !fadingSteps.empty() || sliding;
         interval = (busy && untilNext > 31) ? 32u : static_cast<UINT>(std::max<uint64_t>(untilNext, 1));
     }
-    if (!SetTimer(trayWindow, kTimerReveal, interval, nullptr)) {
+    if (!startTimer(kTimerReveal, interval)) {
         std::memcpy(renderer.pixels(), nextFrame.data(), sizeof(uint32_t) * pixelCount);
         stopReveal();
         present();
@@ -425,7 +425,7 @@ void App::stepReveal() {
 }
 
 void App::stopReveal() {
-    if (trayWindow) KillTimer(trayWindow, kTimerReveal);
+    stopTimer(kTimerReveal);
     slideSystemRows = false;
     revealSteps.clear();
     fadingSteps.clear();
@@ -433,7 +433,13 @@ void App::stopReveal() {
 }
 
 void App::stepMarquee() {
-    if (hidden || transitionStart != 0) return;
+    if (hidden) {
+        stopTimer(kTimerMarquee);
+        return;
+    }
+    // A running cross-fade shows no marquee; a fading reveal repaints the marquees in its own
+    // presentation at least every 32 ms.
+    if (transitionStart != 0 || !fadingSteps.empty()) return;
     if (!renderer.paintMarquees(tick(), nullptr)) return;
     liftMarqueeStrips(renderer);
     RECT dirty{0, 0, 0, 0};

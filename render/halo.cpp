@@ -1,6 +1,7 @@
 #include "render/halo.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "core/mul_div.h"
 #include "core/panel_grid.h"
@@ -57,6 +58,15 @@ void windowSums(const uint8_t* a, uint16_t* out, int count, int window) {
     }
 }
 
+// columns += fresh - leaving, then leaving = fresh: the ring slot takes the new row's sums.
+void addRowSums(int32_t* __restrict columns, const uint16_t* __restrict fresh, uint16_t* __restrict leaving,
+                int count) {
+    for (int i = 0; i < count; ++i) {
+        columns[i] += static_cast<int32_t>(fresh[i]) - leaving[i];
+        leaving[i] = fresh[i];
+    }
+}
+
 // Darkens n pixels by their window sums: e = min(sum 2 / D^2, 211), a' = a + e (255 - a) / 255 floored.
 void darkenRow(uint32_t* out, const int32_t* sums, int n, float perSum, float nudge) {
     int i = 0;
@@ -67,6 +77,7 @@ void darkenRow(uint32_t* out, const int32_t* sums, int n, float perSum, float nu
     const __m128i colour = _mm_set1_epi32(0xFFFFFF);
     for (; i + 4 <= n; i += 4) {
         const __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sum, _mm_setzero_si128())) == 0xFFFF) continue;  // nothing near
         __m128i e = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(sum), scale), offset));
         e = _mm_min_epi16(e, most);  // e is below 2^15, so its upper half is zero
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
@@ -121,24 +132,58 @@ std::vector<PixelBox> haloRectangles(const PanelGrid& grid, const PanelBoard& bo
 
 namespace {
 
-using ChunkMask = std::vector<uint64_t>;
-
 bool maskTest(const uint64_t* mask, int chunk) { return mask[chunk >> 6] >> (chunk & 63) & 1; }
-void maskSet(uint64_t* mask, int chunk) { mask[chunk >> 6] |= uint64_t(1) << (chunk & 63); }
 
-// Calls run(first, last) for each run of set chunks in [from, to].
-template <typename Run>
-void forRuns(const uint64_t* mask, int from, int to, Run run) {
-    for (int c = from; c <= to;) {
-        if (!maskTest(mask, c)) {
-            ++c;
-            continue;
-        }
-        int e = c;
-        while (e + 1 <= to && maskTest(mask, e + 1)) ++e;
-        run(c, e);
-        c = e + 1;
+// Bits from..to (inclusive) of a mask of `words` words.
+void rangeMask(uint64_t* mask, int words, int from, int to) {
+    for (int word = 0; word < words; ++word) {
+        const int lo = std::max(from - 64 * word, 0), hi = std::min(to - 64 * word, 63);
+        mask[word] = lo > hi ? 0 : (~uint64_t(0) >> (63 - hi)) & (~uint64_t(0) << lo);
     }
+}
+
+// out = the chunks within `reach` chunks of a set one in `in`, limited to `limit`.
+void dilateMask(const uint64_t* in, uint64_t* out, const uint64_t* limit, int words, int reach) {
+    for (int word = 0; word < words; ++word) out[word] = in[word];
+    for (int k = 1; k <= reach; ++k)
+        for (int word = 0; word < words; ++word) {
+            // Bit c of the shifted masks is bit c - k and bit c + k of the input.
+            const int whole = k >> 6, part = k & 63;
+            auto at = [&](int index) { return index >= 0 && index < words ? in[index] : uint64_t(0); };
+            uint64_t up = at(word - whole) << part, down = at(word + whole) >> part;
+            if (part) {
+                up |= at(word - whole - 1) >> (64 - part);
+                down |= at(word + whole + 1) << (64 - part);
+            }
+            out[word] |= up | down;
+        }
+    for (int word = 0; word < words; ++word) out[word] &= limit[word];
+}
+
+// Calls run(first, last) for each run of set chunks.
+template <typename Run>
+void forRuns(const uint64_t* mask, int words, Run run) {
+    int start = -1;
+    for (int word = 0; word < words; ++word) {
+        uint64_t bits = mask[word];
+        int at = 0;
+        while (at < 64) {
+            if (start < 0) {
+                if (!bits) break;
+                const int zeros = std::countr_zero(bits);
+                at += zeros;
+                bits >>= zeros;
+                start = 64 * word + at;
+            }
+            const int ones = std::countr_one(bits);
+            at += ones;
+            bits = ones >= 64 ? 0 : bits >> ones;
+            if (at >= 64) break;  // the run may go on in the next word
+            run(start, 64 * word + at - 1);
+            start = -1;
+        }
+    }
+    if (start >= 0) run(start, 64 * words - 1);
 }
 
 }  // namespace
@@ -159,6 +204,7 @@ void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangle
         int c0 = 0, c1 = 0;
         size_t rows = 0, columns = 0;  // offsets into scratch (uint16 units)
         std::vector<uint64_t> masks;   // per ring row: chunks where its sums can be non-zero
+        std::vector<uint64_t> range;   // the box's chunks
     };
     std::vector<BoxState> states;
     size_t used = 0;
@@ -176,6 +222,8 @@ void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangle
         state.columns = used;
         used += 2 * bw + 2;  // int32 column sums
         state.masks.assign(static_cast<size_t>(window) * words, 0);
+        state.range.resize(static_cast<size_t>(words));
+        rangeMask(state.range.data(), words, state.c0, state.c1);
         states.push_back(std::move(state));
         top = std::min(top, b.y0);
         bottom = std::max(bottom, b.y1);
@@ -193,20 +241,23 @@ void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangle
     uint16_t* fresh = scratch.data() + freshAt;
     auto* alpha = reinterpret_cast<uint8_t*>(scratch.data() + alphaAt);
     std::vector<uint64_t> freshMask(static_cast<size_t>(words)), windowMask(static_cast<size_t>(words));
+    std::vector<uint64_t> eitherMask(static_cast<size_t>(words));
     auto slotIndex = [&](int y) { return static_cast<size_t>(((y % window) + window) % window); };
 
     // Row sums over [x - r, x + r] of row y for one box, only near the chunks written in that row.
     auto rowSums = [&](const BoxState& state, int y, uint16_t* out, uint64_t* mask) {
-        std::fill(mask, mask + words, 0);
-        if (y < 0 || y >= h) return;
-        const PixelBox& b = state.box;
-        const uint64_t* written = frame.touched ? frame.touched + static_cast<size_t>(y) * frame.touchedWords : nullptr;
-        for (int c = std::max(0, state.c0 - reach); c <= std::min(chunks - 1, state.c1 + reach); ++c) {
-            if (written && !maskTest(written, c)) continue;
-            for (int d = std::max(state.c0, c - reach); d <= std::min(state.c1, c + reach); ++d) maskSet(mask, d);
+        if (y < 0 || y >= h) {
+            std::fill(mask, mask + words, 0);
+            return;
         }
+        const PixelBox& b = state.box;
+        if (frame.touched)
+            dilateMask(frame.touched + static_cast<size_t>(y) * frame.touchedWords, mask, state.range.data(), words,
+                       reach);
+        else
+            std::copy(state.range.begin(), state.range.end(), mask);
         const uint32_t* row = frame.pixels + static_cast<size_t>(y) * frame.stride;
-        forRuns(mask, state.c0, state.c1, [&](int first, int last) {
+        forRuns(mask, words, [&](int first, int last) {
             const int x0 = std::max(b.x0, first * kTouchedChunk), x1 = std::min(b.x1, (last + 1) * kTouchedChunk);
             const int n = x1 - x0;
             // alpha[i] is the pixel at x0 - r + i, 0 outside the frame.
@@ -231,20 +282,20 @@ void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangle
             uint64_t* leaving = state.masks.data() + slot * words;
             auto* columns = reinterpret_cast<int32_t*>(scratch.data() + state.columns);
             rowSums(state, y + r, fresh, freshMask.data());
-            for (int c = state.c0; c <= state.c1; ++c) {
-                const bool in = maskTest(freshMask.data(), c), out = maskTest(leaving, c);
-                if (!in && !out) continue;
-                const int i0 = std::max(b.x0, c * kTouchedChunk) - b.x0;
-                const int i1 = std::min(b.x1, (c + 1) * kTouchedChunk) - b.x0;
-                if (in && out) {
-                    for (int i = i0; i < i1; ++i) columns[i] += static_cast<int32_t>(fresh[i]) - sums[i];
-                } else if (in) {
-                    for (int i = i0; i < i1; ++i) columns[i] += fresh[i];
-                } else {
-                    for (int i = i0; i < i1; ++i) columns[i] -= sums[i];
+            // Where only one side has sums the other counts as zero; then one pass over each run.
+            for (int word = 0; word < words; ++word) eitherMask[word] = freshMask[word] | leaving[word];
+            forRuns(eitherMask.data(), words, [&](int first, int last) {
+                const int i0 = std::max(b.x0, first * kTouchedChunk) - b.x0;
+                const int i1 = std::min(b.x1, (last + 1) * kTouchedChunk) - b.x0;
+                for (int c = first; c <= last; ++c) {
+                    const bool in = maskTest(freshMask.data(), c), out = maskTest(leaving, c);
+                    if (in && out) continue;
+                    const int c0 = std::max(b.x0, c * kTouchedChunk) - b.x0;
+                    const int c1 = std::min(b.x1, (c + 1) * kTouchedChunk) - b.x0;
+                    std::fill((in ? sums : fresh) + c0, (in ? sums : fresh) + c1, uint16_t(0));
                 }
-                if (in) std::copy(fresh + i0, fresh + i1, sums + i0);
-            }
+                addRowSums(columns + i0, fresh + i0, sums + i0, i1 - i0);
+            });
             std::copy(freshMask.begin(), freshMask.end(), leaving);
         }
         if (y < top) continue;
@@ -257,7 +308,7 @@ void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangle
                 for (int word = 0; word < words; ++word)
                     windowMask[word] |= state.masks[static_cast<size_t>(k) * words + word];
             const auto* columns = reinterpret_cast<const int32_t*>(scratch.data() + state.columns);
-            forRuns(windowMask.data(), state.c0, state.c1, [&](int first, int last) {
+            forRuns(windowMask.data(), words, [&](int first, int last) {
                 const int x0 = std::max(b.x0, first * kTouchedChunk), x1 = std::min(b.x1, (last + 1) * kTouchedChunk);
                 darkenRow(row + x0, columns + (x0 - b.x0), x1 - x0, perSum, nudge);
             });

@@ -25,6 +25,9 @@ struct FakeMachine {
     int thermalSamples = 0;
     bool volumeQueried = false;
     bool peakQueried = false;
+    // Calls of the sources no other counter covers.
+    int processorReads = 0, memoryReads = 0, interfaceReads = 0, powerReads = 0, tallyReads = 0, inputReads = 0,
+        audioReads = 0, gpuReads = 0;
 };
 FakeMachine machine;
 
@@ -32,10 +35,12 @@ const SamplerSources& fakeSources() {
     static const SamplerSources sources{
         [] { return machine.tick; },
         [](ProcessorTimes& out) {
+            ++machine.processorReads;
             out = machine.times;
             return machine.timesOk;
         },
         [](MemoryStatus& out) {
+            ++machine.memoryReads;
             out = {32 * kGiB, 20 * kGiB};
             return true;
         },
@@ -45,6 +50,7 @@ const SamplerSources& fakeSources() {
                                            {L'D', 1536 * kGiB, 2000 * kGiB, L"Data"}};
         },
         [](std::vector<InterfaceCounters>& out) {
+            ++machine.interfaceReads;
             out = machine.interfaces;
             return true;
         },
@@ -65,19 +71,23 @@ const SamplerSources& fakeSources() {
             return info;
         },
         [](PowerStatus& out) {
+            ++machine.powerReads;
             out = {1, 128, 255};  // no battery
             return true;
         },
         [](ProcessTally& out) {
+            ++machine.tallyReads;
             out = {150, 2000};
             return true;
         },
         [](uint32_t& now, uint32_t& last) {
+            ++machine.inputReads;
             now = 70000;
             last = 5000;
             return true;
         },
         [](bool volume, bool peak) {
+            ++machine.audioReads;
             machine.volumeQueried = volume;
             machine.peakQueried = peak;
             return AudioLevels{true, 0.5f, false, true, 0.25f};
@@ -90,6 +100,7 @@ const SamplerSources& fakeSources() {
             return true;
         },
         [](GpuCounter&, std::vector<EngineSample>& out) {
+            ++machine.gpuReads;
             out = machine.engines;
             return true;
         },
@@ -269,5 +280,86 @@ TEST_F(SamplerPass, SimpleReadingsAndAbsentBattery) {
         EXPECT_FALSE(snapshot.slots[m].present()) << m;
 }
 
+// What one pass shows of a reading, for comparing passes.
+std::wstring shown(const SystemSnapshot& snapshot, Metric metric) {
+    switch (metric) {
+        case kNetworkAdapter: return snapshot.network.adapter + L"|" + snapshot.network.localAddress;
+        case kSystemInfo: {
+            std::wstring rows;
+            for (const LabelValue& row : snapshot.systemInfo.rows) rows += row.label + L"=" + row.value + L";";
+            return rows;
+        }
+        case kPcTemperatures:
+        case kFanSpeeds:
+            return std::to_wstring(snapshot.sensors.temperatures.size()) + L"/" +
+                   std::to_wstring(snapshot.sensors.fans.size());
+        default: {
+            const ReadingSlot& slot = snapshot.slots[metric];
+            return slot.valueText + L"|" + slot.unit + L"|" + slot.detailLabel + L"|" + slot.detailValue + L"|" +
+                   slot.secondaryValue + L"|" + slot.secondaryUnit;
+        }
+    }
+}
+
+// Every pass reads only the sources of the readings that are on: with a reading off its source is
+// never called, and once switched on it shows what a pass with every reading on shows.
+TEST_F(SamplerPass, AReadingThatIsOffReadsNothingAndShowsTheSameValuesWhenOn) {
+    struct Case {
+        Metric metric;
+        uint32_t sharing;  // readings that need the same source
+        int FakeMachine::*calls;
+    };
+    const Case cases[] = {
+        {kCpuLoad, 0, &FakeMachine::processorReads},
+        {kMemory, bit(kSystemInfo), &FakeMachine::memoryReads},  // the system rows show the memory too
+        {kLocalDrives, 0, &FakeMachine::driveScans},
+        {kDownload, bit(kUpload), &FakeMachine::interfaceReads},
+        {kUpload, bit(kDownload), &FakeMachine::interfaceReads},
+        {kGpuLoad, 0, &FakeMachine::gpuOpens},
+        {kGpuLoad, 0, &FakeMachine::gpuReads},
+        {kBattery, 0, &FakeMachine::powerReads},
+        {kProcesses, 0, &FakeMachine::tallyReads},
+        {kVolume, 0, &FakeMachine::audioReads},
+        {kIdleTime, 0, &FakeMachine::inputReads},
+        {kNetworkAdapter, 0, &FakeMachine::networkProbes},
+        {kSystemInfo, bit(kMemory), &FakeMachine::systemInfoReads},
+        {kPcTemperatures, bit(kFanSpeeds), &FakeMachine::thermalSamples},
+        {kFanSpeeds, bit(kPcTemperatures), &FakeMachine::thermalCreates},
+    };
+    auto setMachine = [] {
+        machine = FakeMachine{};
+        machine.interfaces = {{7, 1000000, 20000, true, false, true, false}};
+        machine.engines = {{L"pid_4_luid_0x0_0x1_phys_0_eng_0_engtype_3D", 37.4, 0}};
+    };
+    const uint32_t all = kAllBuiltinReadings;
+    // Three passes a second apart: the processor, throughput and graphics readings need a baseline.
+    auto threePasses = [&](uint32_t readings) {
+        pass(readings, 0);
+        pass(readings, 1000);
+        return pass(readings, 1000);
+    };
+    setMachine();
+    context = createSamplerContext(fakeSources());
+    const SystemSnapshot everything = threePasses(all);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.metric));
+        setMachine();
+        context = createSamplerContext(fakeSources());
+        const uint32_t off = all & ~bit(c.metric) & ~c.sharing;
+        const SystemSnapshot without = threePasses(off);
+        EXPECT_EQ(machine.*c.calls, 0) << "read while off";
+        EXPECT_EQ(shown(without, c.metric), shown(SystemSnapshot{}, c.metric));
+        const int before = machine.*c.calls;
+        // The same ticks as the passes with everything on (the uptime row shows the tick); the
+        // clock going back counts as a gap, like the first pass of a new context.
+        machine.tick = FakeMachine{}.tick;
+        const SystemSnapshot with = threePasses(all);
+        EXPECT_GT(machine.*c.calls, before);
+        EXPECT_EQ(shown(with, c.metric), shown(everything, c.metric));
+    }
+}
+
 }  // namespace
+
 }  // namespace hud
