@@ -263,8 +263,8 @@ TEST_F(SettingsWindowTest, EnergyFieldsAreValidatedBeforeStoring) {
     EXPECT_EQ(boxLog.count, 2);
     EXPECT_DOUBLE_EQ(config.energyRate, 0.25);
     EXPECT_EQ(config.plugIp, L"192.168.1.20");
-    EXPECT_TRUE(config.isEnabled(97));
-    EXPECT_TRUE(config.isEnabled(98));
+    EXPECT_TRUE(config.isEnabled(kElectricityCost));
+    EXPECT_TRUE(config.isEnabled(kSmartPlug));
     EXPECT_EQ(changes(), 1u);
     EXPECT_EQ(textOf(panelControl(kIdFirstReadingStatus + 97)), L"Local rate");
 

@@ -66,7 +66,7 @@ Config unusualConfig() {
     c.energyRate = 0.2;
     c.plugIp = L"10.0.0.2";
     c.readings = 0x3FFFFF;
-    c.instruments.reset(40);
+    c.instruments.reset(kTides);
     c.language = 2;
     c.decorativeJapanese = false;
     c.primaryBGR = 0x123456;
@@ -200,8 +200,8 @@ TEST(ConfigRead, EveryKeyWithValidOutOfRangeAndWrongTypeValues) {
         {R"("radioBands": false)", nullptr},
         {R"("instruments": {"Earthquakes": false, "Tides": true})",
          [](Config& c) {
-             c.instruments.reset(32);
-             c.instruments.set(40);
+             c.instruments.reset(kEarthquakes);
+             c.instruments.set(kTides);
          }},
         {R"("instruments": {"Earthquakes": 0})", nullptr},
         {R"("instruments": [false])", nullptr},
@@ -325,10 +325,10 @@ TEST(ConfigRead, InstrumentDefaultsByMode) {
     EXPECT_EQ(readOver(start, R"("readings": 1, "readingCount": 22, "instruments": {})").instruments, allCatalogue());
     Config named = readOver(start, R"("operationMode": 15, "readings": 1, "readingCount": 22, "explicitReadings": true,
         "instruments": {"Flight restrictions": true, "PC power": true, "Star chart": "off"})");
-    EXPECT_TRUE(named.instruments.test(104));
-    EXPECT_TRUE(named.instruments.test(95));
-    EXPECT_FALSE(named.instruments.test(105));
-    EXPECT_TRUE(named.instruments.test(56));  // named, though not a boolean: left as it was
+    EXPECT_TRUE(named.instruments.test(kFlightRestrictions));
+    EXPECT_TRUE(named.instruments.test(kPcPower));
+    EXPECT_FALSE(named.instruments.test(kCruiseShips));
+    EXPECT_TRUE(named.instruments.test(kStarChartReading));  // named, though not a boolean: left as it was
 }
 
 TEST(ConfigRead, LegacyUtcClockMember) {
@@ -345,7 +345,9 @@ TEST(ConfigRead, LegacyUtcClockMember) {
     };
     for (const Case& c : cases) {
         Config config;
-        EXPECT_EQ(readOver(config, std::string(R"("instruments": )") + c.instruments).instruments.test(85), c.on)
+        EXPECT_EQ(
+            readOver(config, std::string(R"("instruments": )") + c.instruments).instruments.test(kTwentyFourHourClock),
+            c.on)
             << c.instruments;
     }
 }
@@ -439,7 +441,7 @@ TEST(ConfigFile, SaveThenLoadGivesAnEqualRecord) {
     configs[2].monitor = L"\\\\.\\DISPLAY2";
     configs[3].setAllReadings(false);
     configs[3].operationMode = kModeSpace;
-    configs[3].instruments.set(56);
+    configs[3].instruments.set(kStarChartReading);
     configs[3].primaryBGR = 0;
     configs[3].place = Place{L"South Pole", -90, -180, L""};
     configs[4].selectMode(kModeEnergy);

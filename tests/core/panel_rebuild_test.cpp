@@ -44,14 +44,14 @@ struct FiveStrips {
         config.shuffle = false;
         config.launches = true;
         config.nowPlaying = true;
-        config.instruments.set(57);
+        config.instruments.set(kGpuMemory);
         model.snapshot.slots[kCpuLoad] = percentSlot(20);
         model.snapshot.slots[kMemory] = percentSlot(40);
         model.launchText.key = L"1000 provider mission rocket";
         model.snapshot.mediaTitle = L"Song";
         model.snapshot.sensors.temperatures.push_back(SensorReading{L"CPU", 55, 0, 90});
         model.snapshot.network.localAddress = L"10.0.0.2";
-        model.instruments[57].value = L"1";
+        model.instruments[kGpuMemory].value = L"1";
         model.snapshot.metrics = {57};
         model.stripReading = 57;
         model.board.panel.main = kCpuLoad;
@@ -100,8 +100,8 @@ TEST(PanelRebuildStrips, FreeCellsTakeMeterHistoryAndCatalogueStrips) {
     f.config.readings &= ~(1u << kLocalClock);
     f.config.readings |= 1u << kDownload;
     f.model.snapshot.slots[kDownload] = plainSlot(2000, L"2.00", L"KB/s");
-    f.config.instruments.set(58);
-    f.model.instruments[58].value = L"2";
+    f.config.instruments.set(kGpuPower);
+    f.model.instruments[kGpuPower].value = L"2";
     f.model.snapshot.metrics = {57, 58};
     f.model.stripReading = 58;
     f.model.board.panel.meter = kCpuLoad;  // shown as a tile: the next percentage reading is used

@@ -64,14 +64,14 @@ INSTANTIATE_TEST_SUITE_P(Scheduler, SlotOrder, ::testing::ValuesIn(kSlotCases), 
 });
 
 TEST_F(SchedulerTest, GroupRunsAgainOnlyAfterItsRefresh) {
-    enable({26});  // refresh 1800 s
+    enable({kHfPropagation});  // refresh 1800 s
     update();
     ASSERT_EQ(startedGroups(), std::vector<FetchGroup>{26});
-    EXPECT_EQ(status(26), L"Updating\u2026");
-    finish(26, {{26, reading()}});
+    EXPECT_EQ(status(kHfPropagation), L"Updating\u2026");
+    finish(kHfPropagation, {{kHfPropagation, reading()}});
     advance(1);
     update();
-    EXPECT_TRUE(has(26));
+    EXPECT_TRUE(has(kHfPropagation));
     advance(1798);
     update();
     EXPECT_EQ(started.size(), 1u);
@@ -81,12 +81,12 @@ TEST_F(SchedulerTest, GroupRunsAgainOnlyAfterItsRefresh) {
 }
 
 TEST_F(SchedulerTest, FailedThreadStartLeavesTheSlotFreeAndTriesAgain) {
-    enable({26});
+    enable({kHfPropagation});
     launchFails = true;
     update();
     EXPECT_TRUE(started.empty());
     EXPECT_FALSE(instruments.slots[0].task.valid());
-    EXPECT_TRUE(status(26).empty());
+    EXPECT_TRUE(status(kHfPropagation).empty());
     launchFails = false;
     advance(1);
     update();
@@ -94,14 +94,14 @@ TEST_F(SchedulerTest, FailedThreadStartLeavesTheSlotFreeAndTriesAgain) {
 }
 
 TEST_F(SchedulerTest, TaskThatThrowsCountsAsNoReports) {
-    enable({32, 69});
+    enable({kEarthquakes, kQuakeCount});
     update();
-    finish(32, {}, true);
+    finish(kEarthquakes, {}, true);
     advance(1);
     EXPECT_NO_THROW(update());
-    EXPECT_FALSE(has(32));
-    EXPECT_EQ(status(32), L"No reports");
-    EXPECT_EQ(status(69), L"No reports");
+    EXPECT_FALSE(has(kEarthquakes));
+    EXPECT_EQ(status(kEarthquakes), L"No reports");
+    EXPECT_EQ(status(kQuakeCount), L"No reports");
     EXPECT_FALSE(instruments.slots[0].task.valid());
 }
 
@@ -125,71 +125,71 @@ TEST_F(SchedulerTest, BoardStatusIsTheFirstEnabledReadingStillWithoutData) {
 }
 
 TEST_F(SchedulerTest, ResultsStartedBeforeAPlaceChangeAreDroppedExceptDeepSpaceAndJuno) {
-    enable({32, 53, 54});
+    enable({kEarthquakes, kDeepSpaceNetwork, kJunoDashboard});
     update();
     ASSERT_EQ(startedGroups(), (std::vector<FetchGroup>{32, 53}));
     config.place = Place{L"Osaka", 34.6937, 135.5023, L""};
     advance(1);
     update();
     EXPECT_EQ(instruments.eventLog.front().subtitle, L"Osaka");
-    finish(32, {{32, reading()}});
-    finish(53, {{53, reading()}});
+    finish(kEarthquakes, {{kEarthquakes, reading()}});
+    finish(kDeepSpaceNetwork, {{kDeepSpaceNetwork, reading()}});
     advance(1);
     update();
-    EXPECT_FALSE(has(32));
-    EXPECT_TRUE(has(53));
+    EXPECT_FALSE(has(kEarthquakes));
+    EXPECT_TRUE(has(kDeepSpaceNetwork));
     // The dropped group starts again at once; Juno takes the other slot after Deep Space.
     EXPECT_EQ(startedGroups(), (std::vector<FetchGroup>{32, 53, 32, 54}));
     Instrument juno = reading();
     juno.jovian = std::make_shared<JovianView>();
     juno.jovian->samples.resize(2);
-    finish(54, {{54, juno}});
+    finish(kJunoDashboard, {{kJunoDashboard, juno}});
     config.place.latitude += 1;
     advance(1);
     update();
-    EXPECT_TRUE(has(54));
+    EXPECT_TRUE(has(kJunoDashboard));
 }
 
 TEST_F(SchedulerTest, SettingsChangeDropsRunningResultsAndResetsDependentReadings) {
-    enable({23, 26, 39});
+    enable({kHamRepeaters, kHfPropagation, kOceanBuoys});
     update();
-    finish(23, {{23, reading()}});
-    finish(26, {{26, reading()}});
+    finish(kHamRepeaters, {{kHamRepeaters, reading()}});
+    finish(kHfPropagation, {{kHfPropagation, reading()}});
     advance(1);
     update();
-    ASSERT_TRUE(has(23) && has(26));
+    ASSERT_TRUE(has(kHamRepeaters) && has(kHfPropagation));
     ASSERT_EQ(startedGroups(), (std::vector<FetchGroup>{23, 26, 39}));
-    merge(39, {{39, reading()}});
+    merge(kOceanBuoys, {{kOceanBuoys, reading()}});
 
     config.radioBands = 3;  // only the repeaters depend on the radio settings
     advance(1);
     update();
-    EXPECT_FALSE(has(23));
-    EXPECT_TRUE(has(26) && has(39));
-    finish(39, {{39, reading(L"new")}});
+    EXPECT_FALSE(has(kHamRepeaters));
+    EXPECT_TRUE(has(kHfPropagation) && has(kOceanBuoys));
+    finish(kOceanBuoys, {{kOceanBuoys, reading(L"new")}});
     advance(1);
     update();
-    EXPECT_EQ(model.instruments[39].value, L"1");  // the result of the old settings was dropped
+    EXPECT_EQ(model.instruments[kOceanBuoys].value, L"1");  // the result of the old settings was dropped
 
     config.fahrenheit = true;  // the unit resets the temperature readings too
     advance(1);
     update();
-    EXPECT_FALSE(has(39));
-    EXPECT_TRUE(has(26));
+    EXPECT_FALSE(has(kOceanBuoys));
+    EXPECT_TRUE(has(kHfPropagation));
 }
 
 TEST_F(SchedulerTest, InvalidPlaceCausesNoResetStorm) {
     config.place.longitude = 200;
-    enable({32, 53});
+    enable({kEarthquakes, kDeepSpaceNetwork});
     update();
     const int generation = instruments.generation;
-    merge(53, {{53, reading()}});
+    merge(kDeepSpaceNetwork, {{kDeepSpaceNetwork, reading()}});
     for (int i = 0; i < 5; ++i) {
         advance(1);
         update();
     }
     EXPECT_EQ(instruments.generation, generation);
-    EXPECT_TRUE(has(53));
+    EXPECT_TRUE(has(kDeepSpaceNetwork));
     ASSERT_EQ(instruments.eventLog.size(), 1u);
     EXPECT_EQ(instruments.eventLog[0].title, L"HUD");
     EXPECT_EQ(startedGroups(), std::vector<FetchGroup>{53});
@@ -204,7 +204,7 @@ TEST_F(SchedulerTest, InvalidPlaceCausesNoResetStorm) {
 }
 
 TEST_F(SchedulerTest, StatusTextsReachTheSettingsWindowOnlyWhenChanged) {
-    enable({26});
+    enable({kHfPropagation});
     ReadingStatusBoard board;
     update(&board);
     EXPECT_TRUE(board.changed);

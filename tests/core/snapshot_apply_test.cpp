@@ -231,10 +231,10 @@ TEST(SnapshotApply, CatalogueStripReading) {
     s.tick = 0;
     for (uint64_t t : {0u, 15999u, 16000u, 40000u, 63999u, 64000u}) {
         s.apply(cpuAndMemory(10), t - s.tick);
-        const Metric expected = std::vector<Metric>{57, 58, 59, 60}[(t / 16000) % 4];
+        const Metric expected = std::vector<Metric>{kGpuMemory, kGpuPower, kCpuPower, kDiskActivity}[(t / 16000) % 4];
         EXPECT_EQ(s.model.stripReading, expected) << t;
     }
-    s.model.instruments[58].failed = true;
+    s.model.instruments[kGpuPower].failed = true;
     s.apply(cpuAndMemory(10), 80000 - s.tick);  // (80000 / 16000) mod 3 = 2
     EXPECT_EQ(s.model.stripReading, 60u);
 
@@ -313,7 +313,7 @@ TEST_F(DetailFixture, DeepSpaceLinkRates) {
         {0, -150, 90, 10, true, {L"RX POWER=-150 dBm", L"AZIMUTH=090 \u00B0", L"ELEVATION=10 \u00B0"}},
     };
     for (const Case& c : cases) {
-        Instrument& dsn = model.instruments[53];
+        Instrument& dsn = model.instruments[kDeepSpaceNetwork];
         dsn.layout = kDeepSpace;
         dsn.dataTime = model.now;
         DsnLink link;
@@ -387,7 +387,7 @@ TEST_F(DetailFixture, VesselAndAircraftRows) {
 }
 
 TEST_F(DetailFixture, EntryTimesCountdownAgeAndClock) {
-    Instrument& reentries = model.instruments[51];
+    Instrument& reentries = model.instruments[kReentries];
     reentries.layout = kList;
     reentries.dataTime = model.now;
     ReadingEntry entry;
@@ -399,7 +399,7 @@ TEST_F(DetailFixture, EntryTimesCountdownAgeAndClock) {
     reentries.eventTime = model.now + 5400;  // the reading shows its own countdown
     EXPECT_EQ(itemRows(51), (Rows{L"ORBIT=LEO"}));
 
-    Instrument& quakes = model.instruments[32];
+    Instrument& quakes = model.instruments[kEarthquakes];
     quakes.layout = kNearbyScope;
     quakes.dataTime = model.now;
     ReadingEntry quake;
@@ -409,7 +409,7 @@ TEST_F(DetailFixture, EntryTimesCountdownAgeAndClock) {
     quakes.entries = {quake};
     EXPECT_EQ(itemRows(32), (Rows{L"DEPTH=10 km", L"AGE=7 min"}));
 
-    Instrument& sun = model.instruments[45];
+    Instrument& sun = model.instruments[kSunReading];
     sun.addRow(L"ALTITUDE", L"12.5", L"\u00B0");
     sun.rows.push_back(ReadingRow{L"", L"", L"", kWall + 3600, false});
     sun.rows.push_back(ReadingRow{L"SET", L"", L"", kWall + 7200, true});
@@ -420,7 +420,7 @@ TEST_F(DetailFixture, EntryTimesCountdownAgeAndClock) {
 }
 
 TEST_F(DetailFixture, FlightRestrictionWindow) {
-    Instrument& restrictions = model.instruments[104];
+    Instrument& restrictions = model.instruments[kFlightRestrictions];
     restrictions.layout = kWorldMap;
     restrictions.dataTime = model.now;
     ReadingEntry entry;

@@ -76,7 +76,7 @@ TEST(WeatherSpaceDispatch, RecordedAnswersGiveEveryReading) {
         EXPECT_FALSE(readings.at(c.reading).isEmpty()) << c.reading;
     }
 
-    const InstrumentMap space = fetchWebReading(31, boston, kNow, &fakeFetch);
+    const InstrumentMap space = fetchWebReading(kSolarActivity, boston, kNow, &fakeFetch);
     const Instrument& solar = space.at(kSolarActivity);
     EXPECT_EQ(solar.value, L"B8.6");
     EXPECT_EQ(solar.caption, L"150 SFU");
@@ -86,20 +86,20 @@ TEST(WeatherSpaceDispatch, RecordedAnswersGiveEveryReading) {
     EXPECT_EQ(solar.rows[1].value, L"412");  // the active spacecraft's newest minute
     EXPECT_EQ(solar.rows[3].value, L"-2.3");
 
-    const InstrumentMap radar = fetchWebReading(37, boston, kNow, &fakeFetch);
+    const InstrumentMap radar = fetchWebReading(kWeatherRadar, boston, kNow, &fakeFetch);
     EXPECT_EQ(radar.at(kWeatherRadar).radarFrames.size(), 4u);
     EXPECT_EQ(radar.at(kWeatherRadar).radarFrames[3][0], 0xFF00C800u);
 
-    const InstrumentMap buoys = fetchWebReading(39, hatteras, kNow, &fakeFetch);
+    const InstrumentMap buoys = fetchWebReading(kOceanBuoys, hatteras, kNow, &fakeFetch);
     EXPECT_EQ(buoys.at(kOceanBuoys).entries.at(0).title, L"NDBC 41025");
     EXPECT_EQ(buoys.at(kOceanBuoys).entries.at(0).rows.at(1).label, L"SWELL");
 
-    const InstrumentMap tides = fetchWebReading(40, boston, kNow, &fakeFetch);
+    const InstrumentMap tides = fetchWebReading(kTides, boston, kNow, &fakeFetch);
     EXPECT_EQ(tides.at(kTides).source, L"Boston");
     EXPECT_EQ(tides.at(kTides).entries.size(), 2u);
     EXPECT_EQ(tides.at(kTides).series.size(), 3u);
 
-    const InstrumentMap approaches = fetchWebReading(47, boston, kNow, &fakeFetch);
+    const InstrumentMap approaches = fetchWebReading(kAsteroids, boston, kNow, &fakeFetch);
     EXPECT_EQ(approaches.at(kAsteroids).entries.at(1).rows.at(0).value, L"180");
 }
 
@@ -110,7 +110,7 @@ TEST(WeatherSpaceDispatch, UnreachableServicesLeaveNoReadings) {
         const size_t before = fakeWebRequests().size();
         EXPECT_TRUE(fetchWebReading(group, boston, kNow, &fakeFetch).empty()) << group;
         // Re-entries have no configured service and ask nothing.
-        EXPECT_EQ(fakeWebRequests().size() == before, group == 51) << group;
+        EXPECT_EQ(fakeWebRequests().size() == before, group == kReentries) << group;
     }
 }
 

@@ -101,13 +101,13 @@ TEST(FrameChoices, WaitingText) {
 
 TEST(FrameChoices, AlertingCatalogueTilesExceptAirQuality) {
     Model model;
-    model.instruments[36].alert = true;
-    model.instruments[32].alert = true;
-    model.instruments[33].alert = false;
-    EXPECT_FALSE(catalogueTileAlerts(model, 36));
-    EXPECT_TRUE(catalogueTileAlerts(model, 32));
-    EXPECT_FALSE(catalogueTileAlerts(model, 33));
-    EXPECT_FALSE(catalogueTileAlerts(model, 40));
+    model.instruments[kAirQuality].alert = true;
+    model.instruments[kEarthquakes].alert = true;
+    model.instruments[kFireHotspots].alert = false;
+    EXPECT_FALSE(catalogueTileAlerts(model, kAirQuality));
+    EXPECT_TRUE(catalogueTileAlerts(model, kEarthquakes));
+    EXPECT_FALSE(catalogueTileAlerts(model, kFireHotspots));
+    EXPECT_FALSE(catalogueTileAlerts(model, kTides));
 }
 
 TEST(StripLayout, HeaderTitleAndSubtitle) {
