@@ -148,8 +148,8 @@ TEST(SettingsRules, SwitchStatesAndParentReadings) {
                    {kIdHideStationary, kMarineTraffic},
                    {kIdHideNorad, kSatelliteGrid},
                    {kIdSatelliteMap, kSatelliteGrid},
-                   {kIdFirstRadioMode, 23},
-                   {kIdLastRadioBand, 23}}) {
+                   {kIdFirstRadioMode, kHamRepeaters},
+                   {kIdLastRadioBand, kHamRepeaters}}) {
         Config on;
         EXPECT_TRUE(on.controlEnabled(c.id)) << c.id;
         if (isBuiltin(c.parent))

@@ -266,12 +266,12 @@ TEST_F(SettingsWindowTest, EnergyFieldsAreValidatedBeforeStoring) {
     EXPECT_TRUE(config.isEnabled(kElectricityCost));
     EXPECT_TRUE(config.isEnabled(kSmartPlug));
     EXPECT_EQ(changes(), 1u);
-    EXPECT_EQ(textOf(panelControl(kIdFirstReadingStatus + 97)), L"Local rate");
+    EXPECT_EQ(textOf(panelControl(kIdFirstReadingStatus + kElectricityCost)), L"Local rate");
 
     // Show buttons post the reading to the owner.
-    click(panelControl(kIdFirstShow + 97));
+    click(panelControl(kIdFirstShow + kElectricityCost));
     ASSERT_FALSE(ownerLog.posted.empty());
-    EXPECT_EQ(ownerLog.posted.back(), std::make_pair(kMsgShowReading, static_cast<WPARAM>(97)));
+    EXPECT_EQ(ownerLog.posted.back(), std::make_pair(kMsgShowReading, static_cast<WPARAM>(kElectricityCost)));
 }
 
 TEST_F(SettingsWindowTest, ReadingsPanelScrollsBySectionWheelAndFocus) {

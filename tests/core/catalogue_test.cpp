@@ -32,7 +32,8 @@ TEST(Catalogue, LocalSourcesAreExactlyTheListedGroups) {
     std::set<FetchGroup> local;
     for (const MetricInfo& info : kMetricCatalogue)
         if (isLocalSource(info.group)) local.insert(info.group);
-    EXPECT_EQ(local, (std::set<FetchGroup>{57, 61, 62, 64, 65, 67, 68}));
+    EXPECT_EQ(local, (std::set<FetchGroup>{kGpuMemory, kDriveHealth, kNetworkLatency, kTopProcesses, kAudioSpectrum,
+                                           kLocalInference, kUpsTelemetry}));
 }
 
 TEST(Catalogue, ConfiguredSourceLabels) {

@@ -108,7 +108,7 @@ const FocusCase kFocusCases[] = {
     {"without tones", false, false, kNoMetric, true, 600, true, false},
     {"alert ends now", true, false, kNoMetric, true, 0, true, true},
     {"hold keeps the board", true, true, kNoMetric, true, 600, false, false},
-    {"user focus wins", true, false, 41, true, 600, false, false},
+    {"user focus wins", true, false, kWeatherAlerts, true, 600, false, false},
     {"event priority off", true, false, kNoMetric, false, 600, false, false},
     {"alert already over", true, false, kNoMetric, true, -1, false, false},
 };
@@ -129,7 +129,7 @@ TEST_P(AlertFocus, NewAlertMayTakeTheBoard) {
     merge(kEarthquakes, {{kEarthquakes, alerting(L"M6", now() + c.alertLeft)}});
     EXPECT_EQ(instruments.eventLog.front().subtitle, L"M6");
     if (c.focuses) {
-        EXPECT_EQ(model.board.panel.main, 32u);
+        EXPECT_EQ(model.board.panel.main, kEarthquakes);
         EXPECT_EQ(model.board.focusUntil, tick + 22000);
         EXPECT_EQ(instruments.nextAutoFocus, tick + 60000);
     } else {
@@ -152,10 +152,10 @@ TEST_F(SchedulerTest, AutomaticFocusWaitsAMinuteBetweenAlerts) {
     tick += 59999;
     merge(kWeatherAlerts, {{kWeatherAlerts, alerting(L"FLOOD WARNING", now() + 600)}});
     EXPECT_EQ(instruments.eventLog.front().subtitle, L"FLOOD WARNING");
-    EXPECT_EQ(model.board.panel.main, 32u);
+    EXPECT_EQ(model.board.panel.main, kEarthquakes);
     tick += 1;
     merge(kWeatherAlerts, {{kWeatherAlerts, alerting(L"TORNADO WARNING", now() + 600)}});
-    EXPECT_EQ(model.board.panel.main, 41u);
+    EXPECT_EQ(model.board.panel.main, kWeatherAlerts);
 }
 
 TEST_F(SchedulerTest, EventLogKeepsTheNewest36) {
@@ -171,7 +171,7 @@ TEST_F(SchedulerTest, EventLogKeepsTheNewest36) {
 TEST_F(SchedulerTest, SnapshotEventsOnRisingEdges) {
     config.instrumentTones = true;
     model.now = kStart;
-    model.board.panel.main = 0;
+    model.board.panel.main = kCpuLoad;
     instruments.detectEvents(model, config, tick);
     chimes.clear();  // the first focus chime
 
@@ -225,11 +225,11 @@ TEST_F(SchedulerTest, SingleTileShowsTheThermalOrMusicNotice) {
 }
 
 TEST_F(SchedulerTest, FocusChangeChimesOnlyWithTones) {
-    model.board.panel.main = 3;
+    model.board.panel.main = kDownload;
     instruments.detectEvents(model, config, tick);
     EXPECT_TRUE(chimes.empty());
     config.instrumentTones = true;
-    model.board.panel.main = 4;
+    model.board.panel.main = kUpload;
     instruments.detectEvents(model, config, tick);
     instruments.detectEvents(model, config, tick);
     model.board.panel.main = kNoMetric;
@@ -250,7 +250,7 @@ TEST_F(SchedulerTest, NoChimeEverWithoutInstrumentTones) {
     model.launchText = LaunchPanelText{L"L1", L"Launch", L"", L"", L"", L"", L"", true};
     instruments.detectEvents(model, config, tick);
     EXPECT_EQ(titles(instruments.eventLog).size(), 6u);
-    EXPECT_EQ(model.board.panel.main, 43u);
+    EXPECT_EQ(model.board.panel.main, kIssVisibility);
     EXPECT_TRUE(chimes.empty());
 }
 
@@ -268,7 +268,7 @@ TEST_F(SchedulerTest, SpaceStationPassIsLoggedOnceWithinFiveMinutes) {
     update();
     ASSERT_EQ(instruments.eventLog.front().title, L"ISS");
     EXPECT_EQ(instruments.eventLog.front().eventTime, pass.eventTime);
-    EXPECT_EQ(model.board.panel.main, 43u);
+    EXPECT_EQ(model.board.panel.main, kIssVisibility);
     EXPECT_EQ(model.board.focusUntil, tick + 20000);
     EXPECT_EQ(chimes, std::vector<int>{1});
     // A fresh merge of the satellite group does not re-arm the pass already logged.

@@ -50,9 +50,11 @@ TEST_F(SchedulerTest, EmptyResultErasesListReadingsAndFailedOnesOnly) {
         bool failed;
         bool kept;
     };
-    const Case cases[] = {{27, false, false}, {34, false, false},  {35, false, false},  {41, false, false},
-                          {53, false, false}, {104, false, false}, {105, false, false}, {26, false, true},
-                          {32, false, true},  {26, true, false}};
+    const Case cases[] = {{kAprsTraffic, false, false},      {kActiveFires, false, false},
+                          {kLightning, false, false},        {kWeatherAlerts, false, false},
+                          {kDeepSpaceNetwork, false, false}, {kFlightRestrictions, false, false},
+                          {kCruiseShips, false, false},      {kHfPropagation, false, true},
+                          {kEarthquakes, false, true},       {kHfPropagation, true, false}};
     update();
     for (const Case& c : cases) {
         model.instruments[c.metric] = c.failed ? failedReading(L"x") : reading();
@@ -143,8 +145,12 @@ TEST_F(SchedulerTest, LocalTaskResultsGetStatusExpiryAndSetupHints) {
     gpu.alertText = L"HOT";
     gpu.alertUntil = now() + 100;
     config.instrumentTones = true;
-    localStarted[0].set_value(
-        {{57, gpu}, {60, reading()}, {61, Instrument{}}, {62, reading()}, {97, Instrument{}}, {98, Instrument{}}});
+    localStarted[0].set_value({{kGpuMemory, gpu},
+                               {kDiskActivity, reading()},
+                               {kDriveHealth, Instrument{}},
+                               {kNetworkLatency, reading()},
+                               {kElectricityCost, Instrument{}},
+                               {kSmartPlug, Instrument{}}});
     advance(1);
     update();
     EXPECT_EQ(model.instruments[kGpuMemory].dataTime, now());
@@ -158,7 +164,7 @@ TEST_F(SchedulerTest, LocalTaskResultsGetStatusExpiryAndSetupHints) {
     EXPECT_FALSE(has(kDriveHealth) || has(kElectricityCost) || has(kSmartPlug));
     // A local alert takes the focus for 15 s, without a chime.
     EXPECT_EQ(instruments.eventLog.front().subtitle, L"HOT");
-    EXPECT_EQ(model.board.panel.main, 57u);
+    EXPECT_EQ(model.board.panel.main, kGpuMemory);
     EXPECT_EQ(model.board.focusUntil, tick + 15000);
     EXPECT_TRUE(chimes.empty());
     // The next run starts once the previous result was taken.
@@ -175,9 +181,11 @@ TEST_F(SchedulerTest, LocalTaskAsksForTheSpectrumWhenItIsWanted) {
         Metric expected;
     };
     const Case cases[] = {
-        {"on the board", 65, kNoMetric, kNoMetric, L"", 65}, {"user focus", 57, 65, kNoMetric, L"", 65},
-        {"system strip", 57, kNoMetric, 65, L"", 65},        {"strip hidden by a launch", 57, kNoMetric, 65, L"L1", 57},
-        {"not wanted", 57, kNoMetric, kNoMetric, L"", 57},
+        {"on the board", kAudioSpectrum, kNoMetric, kNoMetric, L"", kAudioSpectrum},
+        {"user focus", kGpuMemory, kAudioSpectrum, kNoMetric, L"", kAudioSpectrum},
+        {"system strip", kGpuMemory, kNoMetric, kAudioSpectrum, L"", kAudioSpectrum},
+        {"strip hidden by a launch", kGpuMemory, kNoMetric, kAudioSpectrum, L"L1", kGpuMemory},
+        {"not wanted", kGpuMemory, kNoMetric, kNoMetric, L"", kGpuMemory},
     };
     enable({kGpuMemory, kAudioSpectrum});
     for (const Case& c : cases) {
@@ -201,7 +209,8 @@ TEST_F(SchedulerTest, TimedListsDropPassedEntriesAndRefetchSatellites) {
         Metric metric;
         bool satellite;
     };
-    const Case cases[] = {{43, true}, {30, true}, {49, true}, {40, false}, {47, false}, {51, false}};
+    const Case cases[] = {{kIssVisibility, true}, {kAmateurPasses, true}, {kStarlinkTrains, true},
+                          {kTides, false},        {kAsteroids, false},    {kReentries, false}};
     update();
     for (const Case& c : cases) {
         const Seconds1601 t = now();
@@ -230,7 +239,7 @@ TEST_F(SchedulerTest, AlertListsKeepEntriesForTheirInterval) {
         Metric metric;
         Seconds1601 keep;
     };
-    const Case cases[] = {{27, 900}, {35, 1800}, {41, 0}};
+    const Case cases[] = {{kAprsTraffic, 900}, {kLightning, 1800}, {kWeatherAlerts, 0}};
     update();
     for (const Case& c : cases) {
         const Seconds1601 t = now() + 1;

@@ -22,18 +22,78 @@ struct SlotCase {
 
 const SlotCase kSlotCases[] = {
     // Sky 7 beats the hazard groups' 6, which beat a first fetch's 4.
-    {"fresh start", {26, 32, 44, 53}, kNoMetric, kNoMetric, false, false, {44, 32}},
-    {"focused reading first", {26, 32, 44, 53}, 53, kNoMetric, false, false, {53, 44}},
-    {"reading on the board", {26, 32, 44, 53}, kNoMetric, 26, false, false, {26, 44}},
-    {"two readings of one group take one slot", {44, 45, 26}, kNoMetric, kNoMetric, false, false, {44, 26}},
-    {"ties go to the lower id", {72, 26}, kNoMetric, kNoMetric, false, false, {26, 72}},
+    {"fresh start",
+     {kHfPropagation, kEarthquakes, kMoonReading, kDeepSpaceNetwork},
+     kNoMetric,
+     kNoMetric,
+     false,
+     false,
+     {kMoonReading, kEarthquakes}},
+    {"focused reading first",
+     {kHfPropagation, kEarthquakes, kMoonReading, kDeepSpaceNetwork},
+     kDeepSpaceNetwork,
+     kNoMetric,
+     false,
+     false,
+     {kDeepSpaceNetwork, kMoonReading}},
+    {"reading on the board",
+     {kHfPropagation, kEarthquakes, kMoonReading, kDeepSpaceNetwork},
+     kNoMetric,
+     kHfPropagation,
+     false,
+     false,
+     {kHfPropagation, kMoonReading}},
+    {"two readings of one group take one slot",
+     {kMoonReading, kSunReading, kHfPropagation},
+     kNoMetric,
+     kNoMetric,
+     false,
+     false,
+     {kMoonReading, kHfPropagation}},
+    {"ties go to the lower id",
+     {kInternetOutages, kHfPropagation},
+     kNoMetric,
+     kNoMetric,
+     false,
+     false,
+     {kHfPropagation, kInternetOutages}},
     // Asteroids run; Voyager is the best next choice and blocks the free slot.
-    {"mutually exclusive groups", {47, 52, 72}, kNoMetric, kNoMetric, false, false, {47}},
-    {"exclusive group after another", {26, 54, 52}, kNoMetric, kNoMetric, false, false, {26, 52}},
-    {"satellites wait for the first sky", {30, 43}, kNoMetric, kNoMetric, false, false, {}},
-    {"satellites after the first sky", {30, 43, 72}, kNoMetric, kNoMetric, true, false, {43, 72}},
-    {"computed and local groups take no slot", {55, 57, 61, 85, 94}, kNoMetric, kNoMetric, false, false, {}},
-    {"no place: place-bound groups wait", {32, 44, 53, 74}, kNoMetric, kNoMetric, false, true, {53, 74}},
+    {"mutually exclusive groups",
+     {kAsteroids, kVoyager, kInternetOutages},
+     kNoMetric,
+     kNoMetric,
+     false,
+     false,
+     {kAsteroids}},
+    {"exclusive group after another",
+     {kHfPropagation, kJunoDashboard, kVoyager},
+     kNoMetric,
+     kNoMetric,
+     false,
+     false,
+     {kHfPropagation, kVoyager}},
+    {"satellites wait for the first sky", {kAmateurPasses, kIssVisibility}, kNoMetric, kNoMetric, false, false, {}},
+    {"satellites after the first sky",
+     {kAmateurPasses, kIssVisibility, kInternetOutages},
+     kNoMetric,
+     kNoMetric,
+     true,
+     false,
+     {kIssVisibility, kInternetOutages}},
+    {"computed and local groups take no slot",
+     {kSpaceStations, kGpuMemory, kDriveHealth, kTwentyFourHourClock, kEventHistory},
+     kNoMetric,
+     kNoMetric,
+     false,
+     false,
+     {}},
+    {"no place: place-bound groups wait",
+     {kEarthquakes, kMoonReading, kDeepSpaceNetwork, kGridLoad},
+     kNoMetric,
+     kNoMetric,
+     false,
+     true,
+     {kDeepSpaceNetwork, kGridLoad}},
 };
 
 void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.name; }
@@ -66,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Scheduler, SlotOrder, ::testing::ValuesIn(kSlotCases), 
 TEST_F(SchedulerTest, GroupRunsAgainOnlyAfterItsRefresh) {
     enable({kHfPropagation});  // refresh 1800 s
     update();
-    ASSERT_EQ(startedGroups(), std::vector<FetchGroup>{26});
+    ASSERT_EQ(startedGroups(), std::vector<FetchGroup>{kHfPropagation});
     EXPECT_EQ(status(kHfPropagation), L"Updating\u2026");
     finish(kHfPropagation, {{kHfPropagation, reading()}});
     advance(1);
@@ -77,7 +137,7 @@ TEST_F(SchedulerTest, GroupRunsAgainOnlyAfterItsRefresh) {
     EXPECT_EQ(started.size(), 1u);
     advance(1);
     update();
-    EXPECT_EQ(startedGroups(), (std::vector<FetchGroup>{26, 26}));
+    EXPECT_EQ(startedGroups(), (std::vector<FetchGroup>{kHfPropagation, kHfPropagation}));
 }
 
 TEST_F(SchedulerTest, FailedThreadStartLeavesTheSlotFreeAndTriesAgain) {
@@ -90,7 +150,7 @@ TEST_F(SchedulerTest, FailedThreadStartLeavesTheSlotFreeAndTriesAgain) {
     launchFails = false;
     advance(1);
     update();
-    EXPECT_EQ(startedGroups(), std::vector<FetchGroup>{26});
+    EXPECT_EQ(startedGroups(), std::vector<FetchGroup>{kHfPropagation});
 }
 
 TEST_F(SchedulerTest, TaskThatThrowsCountsAsNoReports) {
@@ -127,7 +187,7 @@ TEST_F(SchedulerTest, BoardStatusIsTheFirstEnabledReadingStillWithoutData) {
 TEST_F(SchedulerTest, ResultsStartedBeforeAPlaceChangeAreDroppedExceptDeepSpaceAndJuno) {
     enable({kEarthquakes, kDeepSpaceNetwork, kJunoDashboard});
     update();
-    ASSERT_EQ(startedGroups(), (std::vector<FetchGroup>{32, 53}));
+    ASSERT_EQ(startedGroups(), (std::vector<FetchGroup>{kEarthquakes, kDeepSpaceNetwork}));
     config.place = Place{L"Osaka", 34.6937, 135.5023, L""};
     advance(1);
     update();
@@ -139,7 +199,8 @@ TEST_F(SchedulerTest, ResultsStartedBeforeAPlaceChangeAreDroppedExceptDeepSpaceA
     EXPECT_FALSE(has(kEarthquakes));
     EXPECT_TRUE(has(kDeepSpaceNetwork));
     // The dropped group starts again at once; Juno takes the other slot after Deep Space.
-    EXPECT_EQ(startedGroups(), (std::vector<FetchGroup>{32, 53, 32, 54}));
+    EXPECT_EQ(startedGroups(),
+              (std::vector<FetchGroup>{kEarthquakes, kDeepSpaceNetwork, kEarthquakes, kJunoDashboard}));
     Instrument juno = reading();
     juno.jovian = std::make_shared<JovianView>();
     juno.jovian->samples.resize(2);
@@ -158,7 +219,7 @@ TEST_F(SchedulerTest, SettingsChangeDropsRunningResultsAndResetsDependentReading
     advance(1);
     update();
     ASSERT_TRUE(has(kHamRepeaters) && has(kHfPropagation));
-    ASSERT_EQ(startedGroups(), (std::vector<FetchGroup>{23, 26, 39}));
+    ASSERT_EQ(startedGroups(), (std::vector<FetchGroup>{kHamRepeaters, kHfPropagation, kOceanBuoys}));
     merge(kOceanBuoys, {{kOceanBuoys, reading()}});
 
     config.radioBands = 3;  // only the repeaters depend on the radio settings
@@ -192,7 +253,7 @@ TEST_F(SchedulerTest, InvalidPlaceCausesNoResetStorm) {
     EXPECT_TRUE(has(kDeepSpaceNetwork));
     ASSERT_EQ(instruments.eventLog.size(), 1u);
     EXPECT_EQ(instruments.eventLog[0].title, L"HUD");
-    EXPECT_EQ(startedGroups(), std::vector<FetchGroup>{53});
+    EXPECT_EQ(startedGroups(), std::vector<FetchGroup>{kDeepSpaceNetwork});
 
     // A valid place again: one reset with its event, and the place-bound group starts.
     config.place.longitude = 139.6917;
@@ -200,7 +261,7 @@ TEST_F(SchedulerTest, InvalidPlaceCausesNoResetStorm) {
     update();
     EXPECT_EQ(instruments.generation, generation + 1);
     EXPECT_EQ(instruments.eventLog.front().title, L"LOCATION");
-    EXPECT_EQ(startedGroups(), (std::vector<FetchGroup>{53, 32}));
+    EXPECT_EQ(startedGroups(), (std::vector<FetchGroup>{kDeepSpaceNetwork, kEarthquakes}));
 }
 
 TEST_F(SchedulerTest, StatusTextsReachTheSettingsWindowOnlyWhenChanged) {
@@ -208,7 +269,7 @@ TEST_F(SchedulerTest, StatusTextsReachTheSettingsWindowOnlyWhenChanged) {
     ReadingStatusBoard board;
     update(&board);
     EXPECT_TRUE(board.changed);
-    EXPECT_EQ(board.texts[26], L"Updating\u2026");
+    EXPECT_EQ(board.texts[kHfPropagation], L"Updating\u2026");
     board.changed = false;
     advance(1);
     update(&board);

@@ -23,7 +23,8 @@ Config configAt(double latitude, double longitude) {
 // With every service down, only the wildfire incidents say so; the rest leave no reading.
 TEST(HazardDispatch, UnreachableServicesLeaveOnlyTheIncidentFailure) {
     const Config config = configAt(34.05, -118.25);
-    for (FetchGroup group : {32, 33, 34, 35, 36, 38, 41}) {
+    for (FetchGroup group :
+         {kEarthquakes, kFireHotspots, kActiveFires, kLightning, kAirQuality, kVolcanoes, kWeatherAlerts}) {
         fakeWebReset();
         const InstrumentMap readings = fetchWebReading(group, config, kNow, &fakeFetch);
         if (group == kActiveFires) {

@@ -249,7 +249,8 @@ TEST(InfrastructureFeeds, DispatcherProducesEveryReading) {
     EXPECT_EQ(fetchWebReading(kReservoirs, config, kNow, &fakeFetch).at(kReservoirs).entries.size(), 2u);
     EXPECT_EQ(fetchWebReading(kInternetOutages, config, kNow, &fakeFetch).at(kInternetOutages).entries.size(), 2u);
     const InstrumentMap grid = fetchWebReading(kGridLoad, config, kNow, &fakeFetch);
-    for (Metric id : {74, 75, 99, 100, 101}) EXPECT_EQ(grid.count(id), 1u) << id;
+    for (Metric id : {kGridLoad, kRenewables, kGenerationMixReading, kGridCapacity, kGridForecast})
+        EXPECT_EQ(grid.count(id), 1u) << id;
     setCountryCentroidsForTesting(nullptr);
 
     // The compiled-in centroids place the same events.
@@ -265,7 +266,7 @@ TEST(InfrastructureFeeds, DispatcherProducesEveryReading) {
     EXPECT_TRUE(fetchWebReading(kReservoirs, config, kNow, &fakeFetch).empty());
     EXPECT_TRUE(fakeWebRequests().empty());
     // Nothing served: no reading, and no half-made ones.
-    for (FetchGroup group : {24, 29, 72, 74}) {
+    for (FetchGroup group : {kAmFmRadio, kCellTowers, kInternetOutages, kGridLoad}) {
         fakeWebReset();
         EXPECT_TRUE(fetchWebReading(group, config, kNow, &fakeFetch).empty()) << group;
     }

@@ -138,7 +138,7 @@ TEST(Repeaters, BuiltinRowsShowFrequencyOffsetToneAndMode) {
         "40.1\t-100\tW1AW\t146520000\t-600000\t0\tfm\tClub repeater\n"
         "40.1\t-100\tBAD\t146520000\tx\t0\tfm\tOffset not a number\n"
         "40.2\t-100\tK1ABC\t443000000\t5000000\t88.5\tDMR\t\n",
-        23, config, result);
+        kHamRepeaters, config, result);
     ASSERT_EQ(result[kHamRepeaters].entries.size(), 2u);
     const ReadingEntry& first = result[kHamRepeaters].entries[0];
     EXPECT_EQ(first.subtitle, L"Club repeater");

@@ -51,7 +51,7 @@ TEST(UserSources, RepeaterRowInMegahertzWithNegativeDuplex) {
         "W1AW,40.1,-100,146.52,0.6,-,,100.0,FM\r\n"
         "NOFREQ,40.1,-100,abc,0.6,-,,,FM\r\n"
         ",40.1,-100,146.52,0.6,-,,,FM\r\n",
-        23);
+        kHamRepeaters);
     ASSERT_EQ(result.size(), 1u);
     ASSERT_EQ(result[kHamRepeaters].entries.size(), 1u);
     const ReadingEntry& entry = result[kHamRepeaters].entries[0];
@@ -68,7 +68,7 @@ TEST(UserSources, ReentryKeepsTheTenSoonestWindowsWithin60Days) {
                 std::to_string(i) + "\n";
     text += "LATE," + isoAt(61 * 86400) + ",x,1\n";
     text += "PAST," + isoAt(-60) + ",x,2\n";
-    auto result = read(text, 51);
+    auto result = read(text, kReentries);
     const Instrument& reading = result[kReentries];
     EXPECT_EQ(reading.layout, 7);
     ASSERT_EQ(reading.entries.size(), 10u);
@@ -81,7 +81,7 @@ TEST(UserSources, ReentryKeepsTheTenSoonestWindowsWithin60Days) {
     EXPECT_EQ(reading.entries[0].rows[0].label, L"WINDOW");
     EXPECT_EQ(reading.entries[0].rows[1].value, L"41");
 
-    auto noWindow = read("name,utc\nX," + isoAt(60) + "\n", 51);
+    auto noWindow = read("name,utc\nX," + isoAt(60) + "\n", kReentries);
     ASSERT_EQ(noWindow[kReentries].entries[0].rows.size(), 2u);  // present even when empty
     EXPECT_EQ(noWindow[kReentries].entries[0].rows[0].value, L"");
 }
@@ -91,7 +91,7 @@ TEST(UserSources, AprsRowWithoutMessageReportsItsComment) {
         "callsign,description,utc,latitude,longitude,message,packet\n"
         "N0CALL,Hilltop digi," +
             isoAt(-30) + ",40.2,-100.1,,N0CALL>APRS:!4012.00N/10006.00W#\n",
-        27);
+        kAprsTraffic);
     ASSERT_EQ(result[kAprsTraffic].entries.size(), 1u);
     const ReadingEntry& entry = result[kAprsTraffic].entries[0];
     EXPECT_EQ(entry.subtitle, L"APRS");
@@ -101,7 +101,8 @@ TEST(UserSources, AprsRowWithoutMessageReportsItsComment) {
     EXPECT_EQ(entry.report->source, 2);
     EXPECT_EQ(entry.report->lines, (std::vector<std::wstring>{L"Hilltop digi"}));
 
-    auto message = read("callsign,utc,latitude,longitude,message\nN0CALL," + isoAt(-30) + ",40.2,-100.1,Hello\n", 27);
+    auto message =
+        read("callsign,utc,latitude,longitude,message\nN0CALL," + isoAt(-30) + ",40.2,-100.1,Hello\n", kAprsTraffic);
     EXPECT_EQ(message[kAprsTraffic].entries[0].report->label, L"MESSAGE");
     EXPECT_EQ(message[kAprsTraffic].entries[0].subtitle, L"APRS");
 }
@@ -117,7 +118,7 @@ TEST(UserSources, PowerSensorChoosesItsReadingByExactLowerCaseName) {
         ",30,\n"
         "120 W,gpu," +
         isoAt(-5) + ",120,90%\n";
-    auto result = read(text, 57);
+    auto result = read(text, kGpuMemory);
     ASSERT_TRUE(result.count(kGpuMemory));
     EXPECT_EQ(result[kGpuMemory].value, L"65 W");
     ASSERT_EQ(result[kGpuMemory].rows.size(), 2u);
@@ -131,11 +132,11 @@ TEST(UserSources, PowerSensorChoosesItsReadingByExactLowerCaseName) {
 
 TEST(UserSources, TimeRulesDifferByReading) {
     // Broadcast stations need no time; radiation readings must be fresh.
-    auto broadcast = read("name,latitude,longitude,frequency,power\nKABC,40.1,-100,790 kHz,50 kW\n", 24);
+    auto broadcast = read("name,latitude,longitude,frequency,power\nKABC,40.1,-100,790 kHz,50 kW\n", kAmFmRadio);
     ASSERT_EQ(broadcast[kAmFmRadio].entries.size(), 1u);
     EXPECT_EQ(rowValue(broadcast[kAmFmRadio].entries[0], L"frequency"), L"790 kHz");
     EXPECT_EQ(rowValue(broadcast[kAmFmRadio].entries[0], L"power"), L"50 kW");
-    EXPECT_TRUE(read("name,latitude,longitude,dose\nStation,40.1,-100,0.1\n", 42).empty());
+    EXPECT_TRUE(read("name,latitude,longitude,dose\nStation,40.1,-100,0.1\n", kRadiation).empty());
     std::string radiation =
         "name,utc,latitude,longitude,dose\n"
         "Fresh," +
@@ -149,7 +150,7 @@ TEST(UserSources, TimeRulesDifferByReading) {
         ",40.1,-100,0.1\n"
         "Far," +
         isoAt(-600) + ",50,-100,0.1\n";
-    auto fresh = read(radiation, 42);
+    auto fresh = read(radiation, kRadiation);
     ASSERT_EQ(fresh[kRadiation].entries.size(), 1u);
     EXPECT_EQ(fresh[kRadiation].entries[0].title, L"Fresh");
 }
@@ -162,12 +163,12 @@ TEST(UserSources, BadRowsAreSkippedOneByOne) {
     text += "Long," + std::string(4100, '9') + ",-100,ok\n";
     text += "\xFF\xFE,40.1,-100,ok\n";  // name not UTF-8: no title
     text += "Good2,40.2,-100,\"quoted, with comma\"\n";
-    auto result = read(text, 29);
+    auto result = read(text, kCellTowers);
     ASSERT_EQ(result[kCellTowers].entries.size(), 2u);
     EXPECT_EQ(result[kCellTowers].entries[1].title, L"Good2");
     EXPECT_EQ(rowValue(result[kCellTowers].entries[1], L"status"), L"quoted, with comma");
-    EXPECT_TRUE(read("", 29).empty());
-    EXPECT_TRUE(read("name,latitude,longitude\n", 29).empty());
+    EXPECT_TRUE(read("", kCellTowers).empty());
+    EXPECT_TRUE(read("name,latitude,longitude\n", kCellTowers).empty());
 }
 
 TEST(UserSources, FilesAreCappedAndTakenOnlyFromTheSourcesFolder) {

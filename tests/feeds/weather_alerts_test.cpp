@@ -117,7 +117,7 @@ TEST(WeatherAlerts, OffsetTimesAreReadAsUtc) {
     std::string body = collection({alert("Winter Storm Watch", "Severe", 0)});
     const std::string expires = isoAgo(0);
     body.replace(body.find("\"expires\":\"") + 11, expires.size(), "2023-11-14T17:13:20-08:00");  // now + 3 h
-    EXPECT_EQ(run(body).at(41).alertUntil, kNow + 3 * 3600);
+    EXPECT_EQ(run(body).at(kWeatherAlerts).alertUntil, kNow + 3 * 3600);
 }
 
 TEST(WeatherAlerts, AskedOnlyInsideTheServiceArea) {

@@ -64,9 +64,15 @@ TEST(WeatherSpaceDispatch, RecordedAnswersGiveEveryReading) {
         Metric reading;
         size_t requests;
     } cases[] = {
-        {26, boston, kHfPropagation, 1}, {31, boston, kSolarActivity, 6},  {37, boston, kWeatherRadar, 5},
-        {39, hatteras, kOceanBuoys, 2},  {40, boston, kTides, 2},          {47, boston, kAsteroids, 1},
-        {52, boston, kVoyager, 2},       {84, boston, kAirportWeather, 2}, {84, boston, kWeatherStations, 2},
+        {kHfPropagation, boston, kHfPropagation, 1},
+        {kSolarActivity, boston, kSolarActivity, 6},
+        {kWeatherRadar, boston, kWeatherRadar, 5},
+        {kOceanBuoys, hatteras, kOceanBuoys, 2},
+        {kTides, boston, kTides, 2},
+        {kAsteroids, boston, kAsteroids, 1},
+        {kVoyager, boston, kVoyager, 2},
+        {kAirportWeather, boston, kAirportWeather, 2},
+        {kAirportWeather, boston, kWeatherStations, 2},
     };
     for (const Case& c : cases) {
         const size_t before = fakeWebRequests().size();
@@ -106,7 +112,8 @@ TEST(WeatherSpaceDispatch, RecordedAnswersGiveEveryReading) {
 TEST(WeatherSpaceDispatch, UnreachableServicesLeaveNoReadings) {
     fakeWebReset();
     const Config boston = configAt(42.3601, -71.0589);
-    for (FetchGroup group : {26, 31, 37, 39, 40, 47, 51, 52, 84}) {
+    for (FetchGroup group : {kHfPropagation, kSolarActivity, kWeatherRadar, kOceanBuoys, kTides, kAsteroids, kReentries,
+                             kVoyager, kAirportWeather}) {
         const size_t before = fakeWebRequests().size();
         EXPECT_TRUE(fetchWebReading(group, boston, kNow, &fakeFetch).empty()) << group;
         // Re-entries have no configured service and ask nothing.

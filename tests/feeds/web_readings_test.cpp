@@ -50,12 +50,12 @@ TEST_F(WebReadings, EachInlineGroupAsksExactlyItsDocumentedPath) {
         FetchGroup group;
         FakeRequest request;
     } cases[] = {
-        {53, {host(ServiceRole::DeepSpaceNetwork), L"/dsn/data/dsn.xml"}},
-        {70, {host(ServiceRole::WorldFlightCount), L"/live"}},
-        {73, {host(ServiceRole::SubseaCables), L"/api/v3/cable/cable-geo.json"}},
-        {77, {host(ServiceRole::PassengerTrains), L"/v3/trains"}},
-        {78, {host(ServiceRole::HighwayIncidents), L"/sa_xml/sa.xml"}},
-        {81, {host(ServiceRole::WeatherModel), kForecastPath}},
+        {kDeepSpaceNetwork, {host(ServiceRole::DeepSpaceNetwork), L"/dsn/data/dsn.xml"}},
+        {kWorldFlights, {host(ServiceRole::WorldFlightCount), L"/live"}},
+        {kSubseaCables, {host(ServiceRole::SubseaCables), L"/api/v3/cable/cable-geo.json"}},
+        {kPassengerTrains, {host(ServiceRole::PassengerTrains), L"/v3/trains"}},
+        {kHighwayTraffic, {host(ServiceRole::HighwayIncidents), L"/sa_xml/sa.xml"}},
+        {kSnowpack, {host(ServiceRole::WeatherModel), kForecastPath}},
     };
     for (const Case& c : cases) {
         test::fakeWebReset();
@@ -74,9 +74,11 @@ TEST_F(WebReadings, RegionGatesSendNothingOutsideTheirArea) {
         double latitude, longitude;
         bool asks;
     } cases[] = {
-        {77, 22, -100, true},    {77, 21.99, -100, false},       {77, 56, -133, true},
-        {77, 40, -59.9, false},  {78, 31, -127, true},           {78, 44.01, -120, false},
-        {78, 35, -111.9, false}, {77, 35.6895, 139.6917, false}, {78, 35.6895, 139.6917, false},
+        {kPassengerTrains, 22, -100, true},          {kPassengerTrains, 21.99, -100, false},
+        {kPassengerTrains, 56, -133, true},          {kPassengerTrains, 40, -59.9, false},
+        {kHighwayTraffic, 31, -127, true},           {kHighwayTraffic, 44.01, -120, false},
+        {kHighwayTraffic, 35, -111.9, false},        {kPassengerTrains, 35.6895, 139.6917, false},
+        {kHighwayTraffic, 35.6895, 139.6917, false},
     };
     for (const Case& c : cases) {
         test::fakeWebReset();
@@ -324,7 +326,8 @@ TEST_F(WebReadings, HostileBodiesGiveNoReadingAndNeverThrow) {
         nested,
         junk,
     };
-    const FetchGroup groups[] = {53, 70, 73, 77, 78, 81};
+    const FetchGroup groups[] = {kDeepSpaceNetwork, kWorldFlights,   kSubseaCables,
+                                 kPassengerTrains,  kHighwayTraffic, kSnowpack};
     for (const std::string& body : bodies) {
         for (FetchGroup group : groups) {
             test::fakeWebReset();
@@ -346,11 +349,11 @@ TEST_F(WebReadings, HostileBodiesGiveNoReadingAndNeverThrow) {
         std::wstring path;
         const char* fixture;
     } fixtures[] = {
-        {70, ServiceRole::WorldFlightCount, L"/live", "flights_live.html"},
-        {73, ServiceRole::SubseaCables, L"/api/v3/cable/cable-geo.json", "subsea_cables.json"},
-        {77, ServiceRole::PassengerTrains, L"/v3/trains", "amtraker_trains.json"},
-        {78, ServiceRole::HighwayIncidents, L"/sa_xml/sa.xml", "chp_incidents.xml"},
-        {81, ServiceRole::WeatherModel, kForecastPath, "open_meteo_hourly.json"},
+        {kWorldFlights, ServiceRole::WorldFlightCount, L"/live", "flights_live.html"},
+        {kSubseaCables, ServiceRole::SubseaCables, L"/api/v3/cable/cable-geo.json", "subsea_cables.json"},
+        {kPassengerTrains, ServiceRole::PassengerTrains, L"/v3/trains", "amtraker_trains.json"},
+        {kHighwayTraffic, ServiceRole::HighwayIncidents, L"/sa_xml/sa.xml", "chp_incidents.xml"},
+        {kSnowpack, ServiceRole::WeatherModel, kForecastPath, "open_meteo_hourly.json"},
     };
     for (const auto& f : fixtures) {
         const std::string whole = readFixture(f.fixture);
@@ -364,12 +367,15 @@ TEST_F(WebReadings, HostileBodiesGiveNoReadingAndNeverThrow) {
 }
 
 TEST_F(WebReadings, GroupsWithoutAProducerOrHostGiveNothingAndSendNothing) {
-    for (FetchGroup group : {0u, 22u, 23u, 43u, 44u, 55u, 57u, 83u, 85u, 94u, 106u, 9999u}) {
+    const FetchGroup noProducer[] = {kCpuLoad,       kNoMetric,  kHamRepeaters,    kIssVisibility,       kMoonReading,
+                                     kSpaceStations, kGpuMemory, kWeatherStations, kTwentyFourHourClock, kEventHistory,
+                                     kMetricLimit,   9999};
+    for (FetchGroup group : noProducer) {
         test::fakeWebReset();
         EXPECT_TRUE(fetchWebReading(group, losAngeles(), 13350000000, &fakeFetch).empty()) << group;
         EXPECT_TRUE(fakeWebRequests().empty()) << group;
     }
-    // Group 76 only runs inside its region (strict bounds).
+    // The reservoirs group only runs inside its region (strict bounds).
     test::fakeWebReset();
     EXPECT_TRUE(fetchWebReading(kReservoirs, configAt(30, -120), 13350000000, &fakeFetch).empty());
     EXPECT_TRUE(fakeWebRequests().empty());
@@ -404,7 +410,7 @@ TEST_F(WebReadings, AUserFileThatYieldsTheReadingReplacesTheWebSource) {
     InstrumentMap readings = fetchWebReading(kWorldFlights, losAngeles(), 13350000000, &fakeFetch);
     ASSERT_EQ(sourceCalls.size(), 1u);
     EXPECT_EQ(sourceCalls[0].path, folder + L"aircraft.csv");
-    EXPECT_EQ(sourceCalls[0].metric, 70u);
+    EXPECT_EQ(sourceCalls[0].metric, kWorldFlights);
     EXPECT_EQ(readings.at(kWorldFlights).value, L"from aircraft.csv");
     EXPECT_TRUE(fakeWebRequests().empty());
 
@@ -418,9 +424,9 @@ TEST_F(WebReadings, AUserFileThatYieldsTheReadingReplacesTheWebSource) {
     sourceCalls.clear();
     fetchWebReading(kSubseaCables, losAngeles(), 13350000000, &fakeFetch);
     EXPECT_TRUE(sourceCalls.empty());
-    const std::pair<FetchGroup, const wchar_t*> overrides[] = {{27, L"aprs.csv"},     {24, L"broadcast.csv"},
-                                                               {29, L"towers.csv"},   {42, L"radiation.csv"},
-                                                               {70, L"aircraft.csv"}, {51, L"reentry.csv"}};
+    const std::pair<FetchGroup, const wchar_t*> overrides[] = {
+        {kAprsTraffic, L"aprs.csv"},    {kAmFmRadio, L"broadcast.csv"},   {kCellTowers, L"towers.csv"},
+        {kRadiation, L"radiation.csv"}, {kWorldFlights, L"aircraft.csv"}, {kReentries, L"reentry.csv"}};
     for (const auto& [group, file] : overrides) {
         sourceCalls.clear();
         fetchWebReading(group, losAngeles(), 13350000000, &fakeFetch);

@@ -224,7 +224,7 @@ TEST_F(Drawers, WeekForecastShowsSevenDays) {
 }
 
 TEST_F(Drawers, DetailFrameTurnsRedForAlertingFires) {
-    bench.panel.main = 34;
+    bench.panel.main = kActiveFires;
     bench.model.instruments[kActiveFires].alert = true;
     bench.model.instruments[kActiveFires].layout = kList;
     drawDetailPanel(painter(), ReadingSlot{}, false);
@@ -245,7 +245,7 @@ TEST_F(Drawers, DetailFrameTurnsRedForAlertingFires) {
 }
 
 TEST_F(Drawers, CatalogueListsAndCaptions) {
-    bench.panel.main = 41;
+    bench.panel.main = kWeatherAlerts;
     Instrument& alerts = bench.model.instruments[kWeatherAlerts];
     alerts.layout = kList;
     bench.model.now = 13400000000ull;
@@ -266,7 +266,7 @@ TEST_F(Drawers, CatalogueListsAndCaptions) {
 
     // HF propagation without entries shows only the captions.
     bench.reset();
-    bench.panel.main = 26;
+    bench.panel.main = kHfPropagation;
     bench.model.instruments[kHfPropagation].layout = kList;
     drawCatalogueDetail(painter());
     ASSERT_TRUE(bench.trace.findText(L"D / N"));
@@ -274,7 +274,7 @@ TEST_F(Drawers, CatalogueListsAndCaptions) {
 
     // A failed reading: "—" for its time and its failure text at size 17.
     bench.reset();
-    bench.panel.main = 31;
+    bench.panel.main = kSolarActivity;
     Instrument& solar = bench.model.instruments[kSolarActivity];
     solar.failed = true;
     solar.value = L"Service unavailable";
@@ -285,7 +285,7 @@ TEST_F(Drawers, CatalogueListsAndCaptions) {
 
     // Nothing at all without an Instrument.
     bench.reset();
-    bench.panel.main = 60;
+    bench.panel.main = kDiskActivity;
     drawCatalogueDetail(painter());
     EXPECT_TRUE(bench.trace.items.empty());
 }

@@ -152,7 +152,7 @@ TEST_F(SingleTile, CatalogueValueAndChart) {
     power.source = L"PC sensors";
     power.dataTime = kNow - 30;
     for (int i = 0; i < 20; ++i) power.series.push_back(200 + 10 * std::sin(i * 0.6));
-    panel().main = 95;
+    panel().main = kPcPower;
     render(L"tile_catalogue_chart.png");
     const uint32_t primary = primaryColorOf(config.primaryBGR);
     const double last = power.series.back();
@@ -177,7 +177,7 @@ TEST_F(SingleTile, ListReading) {
         e.subtitle = L"until 18:00";
         alerts.entries.push_back(e);
     }
-    panel().main = 41;
+    panel().main = kWeatherAlerts;
     render(L"tile_list.png");
     // The highlighted row's marker, in the good colour.
     EXPECT_EQ(boxAt(10.5f, 57), kGoodColor);
@@ -223,7 +223,7 @@ TEST_F(SingleTile, PacketReportPages) {
     entry.report->label = L"POSITION";
     for (int i = 0; i < 10; ++i) entry.report->lines.push_back(L"line " + std::to_wstring(i));
     aprs.entries.push_back(entry);
-    panel().main = 27;
+    panel().main = kAprsTraffic;
     panel().detailRows.push_back({L"DIST", L"3.2", L"mi"});
     render();
     ASSERT_TRUE(trace.findText(L"1/2"));
@@ -247,7 +247,7 @@ TEST_F(SingleTile, PacketPageOfAStationHeardOnAprsIs) {
     ASSERT_EQ(model.instruments[kAprsTraffic].entries.size(), 1u);
     EXPECT_EQ(model.instruments[kAprsTraffic].entries[0].report->lines,
               (std::vector<std::wstring>{L"Driving north,", L"QRV on 146.520", L"MHz"}));
-    panel().main = 27;
+    panel().main = kAprsTraffic;
     panel().detailRows.push_back({L"DIST", L"5.3", L"mi"});
     render(L"packet_page_aprs_is.png");
     EXPECT_TRUE(trace.findText(L"QRV on 146.520"));

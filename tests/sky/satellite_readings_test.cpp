@@ -1,4 +1,4 @@
-// The satellite readings of group 43 built from a hand-made catalogue: the count above the
+// The satellite readings of the ISS-visibility group built from a hand-made catalogue: the count above the
 // horizon against propagation done here, the ISS and amateur pass lists against the pass
 // search, Starlink trains, old elements and the empty result.
 #include <gtest/gtest.h>
@@ -196,7 +196,7 @@ TEST(SatelliteReadings, TrainsNeedFourCrossingMembersInTheFirstFourGroups) {
     }
     const std::vector<OrbitElements> train = launchGroup(L"2024-100", 4, 31001, 200);
     fiveGroups.insert(fiveGroups.end(), train.begin(), train.end());
-    EXPECT_TRUE(gridOf(fiveGroups).at(49).entries.empty());
+    EXPECT_TRUE(gridOf(fiveGroups).at(kStarlinkTrains).entries.empty());
 
     // Slow Starlink orbits (15.48 rev/day or less) or a short launch designator make no group.
     std::vector<OrbitElements> slow = base;
@@ -204,13 +204,13 @@ TEST(SatelliteReadings, TrainsNeedFourCrossingMembersInTheFirstFourGroups) {
         e.meanMotion = 15.48;
         slow.push_back(e);
     }
-    EXPECT_TRUE(gridOf(slow).at(49).entries.empty());
+    EXPECT_TRUE(gridOf(slow).at(kStarlinkTrains).entries.empty());
     std::vector<OrbitElements> shortId = base;
     for (OrbitElements e : launchGroup(L"2024-100", 4, 31001, 200)) {
         e.objectId = L"2024-10";
         shortId.push_back(e);
     }
-    EXPECT_TRUE(gridOf(shortId).at(49).entries.empty());
+    EXPECT_TRUE(gridOf(shortId).at(kStarlinkTrains).entries.empty());
 }
 
 TEST(SatelliteReadings, OldIssElementsAndNothingPropagated) {
