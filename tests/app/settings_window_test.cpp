@@ -266,10 +266,10 @@ TEST_F(SettingsWindowTest, EnergyFieldsAreValidatedBeforeStoring) {
     EXPECT_TRUE(config.isEnabled(kElectricityCost));
     EXPECT_TRUE(config.isEnabled(kSmartPlug));
     EXPECT_EQ(changes(), 1u);
-    EXPECT_EQ(textOf(panelControl(kIdFirstReadingStatus + kElectricityCost)), L"Local rate");
+    EXPECT_EQ(textOf(panelControl(kIdFirstReadingStatus + static_cast<int>(kElectricityCost))), L"Local rate");
 
     // Show buttons post the reading to the owner.
-    click(panelControl(kIdFirstShow + kElectricityCost));
+    click(panelControl(kIdFirstShow + static_cast<int>(kElectricityCost)));
     ASSERT_FALSE(ownerLog.posted.empty());
     EXPECT_EQ(ownerLog.posted.back(), std::make_pair(kMsgShowReading, static_cast<WPARAM>(kElectricityCost)));
 }
