@@ -53,6 +53,8 @@ App::App() : instruments(shellProducers()), orbitCatalog(fetchActiveElementsCsv)
     model.board.seed(static_cast<uint32_t>(GetTickCount64()));
     model.flights.seedRandom(GetTickCount64());
     fetchers.publicIp = fetchPublicIp;
+    // The next-frame buffer keeps what the last frame drawn into it left there: only changes are written.
+    renderer.frameCache.targetKept = true;
 }
 
 App::~App() = default;

@@ -183,6 +183,9 @@ public:
     std::vector<RevealStep> fadingSteps;
     uint64_t revealStart = 0;
     size_t revealIndex = 0;
+    // The surface shows nextFrame in every reveal rectangle (the marquee strips aside): the last
+    // reveal ran to its end.
+    bool surfaceShowsNextFrame = false;
     uint64_t transitionStart = 0;
     // Running cost, printed at quit when the program has a standard output (the benchmark).
     uint64_t presentations = 0;

@@ -122,6 +122,7 @@ void App::layoutWindow() {
     if (inLayout) return;
     inLayout = true;
     stopReveal();
+    surfaceShowsNextFrame = false;
     attachToDesktopHost();
     std::vector<MonitorEntry> monitors = listMonitors();
     const MonitorEntry* chosen = selectMonitor(monitors, config.monitor);
@@ -225,7 +226,17 @@ void App::drawFrame(uint32_t* target) {
     LARGE_INTEGER start{}, end{};
     QueryPerformanceCounter(&start);
     renderFrame(renderer, model, effectiveConfig(config), target);
-    liftTransparentPixels(target ? target : renderer.pixels(), static_cast<size_t>(renderer.framePixelCount()));
+    const FrameCache& cache = renderer.frameCache;
+    if (target && !cache.wroteWhole) {
+        // The rest of the buffer still holds the last frame, already lifted.
+        const int width = renderer.surfaceWidth();
+        for (const PixelBox& box : cache.written)
+            for (int y = box.y0; y < box.y1; ++y)
+                liftTransparentPixels(target + static_cast<size_t>(y) * width + box.x0,
+                                      static_cast<size_t>(box.x1 - box.x0));
+    } else {
+        liftTransparentPixels(target ? target : renderer.pixels(), static_cast<size_t>(renderer.framePixelCount()));
+    }
     QueryPerformanceCounter(&end);
     drawingCounts += end.QuadPart - start.QuadPart;
     if (!renderer.hasMarquees())
@@ -240,6 +251,8 @@ void App::render(const RenderOptions& options) {
     slideHeader = options.slideHeader;
     transitionStart = 0;
     stopReveal();
+    const bool surfaceWasInStep = surfaceShowsNextFrame;
+    surfaceShowsNextFrame = false;
     if (hidden || !renderer.pixels()) return;
     Config cfg = effectiveConfig(config);
     PanelGrid fitted = renderer.surfaceGrid();
@@ -257,14 +270,28 @@ void App::render(const RenderOptions& options) {
         slideSystemRows = animate && options.slideSystemRows && !crossFade;
         nextFrame.resize(pixelCount);
         drawFrame(nextFrame.data());
+        // While the screen shows the last frame, only the cells that changed can show anything new.
+        const std::vector<PixelBox>& changed = renderer.frameCache.changed;
+        if (!slideSystemRows && surfaceWasInStep && changed.empty()) {
+            surfaceShowsNextFrame = true;
+            return;
+        }
         revealSteps = planReveal(renderer, model.board, nextFrame.data());
         // A step whose pixels are already on screen shows nothing new: it is neither drawn nor presented.
         if (!slideSystemRows) {
             const int width = renderer.surfaceWidth(), height = renderer.surfaceHeight();
             std::erase_if(revealSteps, [&](const RevealStep& s) {
+                const PixelBox step{s.x0, s.y0, s.x1, s.y1};
+                if (surfaceWasInStep && std::none_of(changed.begin(), changed.end(), [&](const PixelBox& box) {
+                        return !intersect(box, step).empty();
+                    }))
+                    return true;
                 return !differsInside(renderer.pixels(), nextFrame.data(), width, height, s.x0, s.y0, s.x1, s.y1);
             });
-            if (revealSteps.empty()) return;
+            if (revealSteps.empty()) {
+                surfaceShowsNextFrame = true;
+                return;
+            }
         }
         const bool anyFade =
             std::any_of(revealSteps.begin(), revealSteps.end(), [](const RevealStep& s) { return s.fade; });
@@ -404,6 +431,7 @@ void App::stepReveal() {
     const bool stepsLeft = revealIndex < revealSteps.size();
     if (!stepsLeft && fadingSteps.empty() && !sliding) {
         stopReveal();
+        surfaceShowsNextFrame = true;
         if (touched) present(&dirty);
         return;
     }

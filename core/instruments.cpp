@@ -224,12 +224,18 @@ void Instruments::updateSpaceStations(Model& model, const Config& config, Second
 
 void Instruments::updateEventHistory(Model& model, const Config& config) {
     if (!config.isEnabled(kEventHistory)) return;
-    Instrument& history = model.instruments[kEventHistory];
+    std::wstring label = config.timeLabel();
+    const auto found = model.instruments.find(kEventHistory);
+    if (found != model.instruments.end() && shownLogRevision == eventLogRevision && label == shownLogLabel) return;
+    Instrument& history = found != model.instruments.end() ? found->second : model.instruments[kEventHistory];
     history.layout = kList;
     history.entries = eventLog;
-    history.source = config.timeLabel();
+    history.source = label;
     history.caption = L"SESSION";
     history.dataTime = eventLog.empty() ? 0 : eventLog.front().time;
+    shownLogRevision = eventLogRevision;
+    shownLogLabel = std::move(label);
+    ++eventHistoryBuilds;
 }
 
 void Instruments::showFocusPlaceholder(Model& model, const Config& config) {
@@ -254,6 +260,7 @@ void Instruments::logEvent(const std::wstring& title, const std::wstring& text, 
     entry.showDate = eventTime != 0;
     eventLog.insert(eventLog.begin(), std::move(entry));
     if (eventLog.size() > kEventLogLimit) eventLog.pop_back();
+    ++eventLogRevision;
 }
 
 void Instruments::focusReading(Model& model, Metric metric, uint64_t tickMs) {

@@ -99,6 +99,12 @@ public:
     std::wstring lastLaunch;
     std::wstring lastOverhead;
     std::vector<ReadingEntry> eventLog;  // newest first
+    // Bumped by every logged event; the event-history reading is rebuilt only when the log or its
+    // time label moved (or the reading is gone), and counts its rebuilds.
+    uint64_t eventLogRevision = 0;
+    uint64_t shownLogRevision = 0;
+    std::wstring shownLogLabel;
+    uint64_t eventHistoryBuilds = 0;
     LocalProbeHandle localState = noLocalProbeState();
     std::future<InstrumentMap> localTask;
     // Runs the local task of every second; goes first, before the probe state it lends.

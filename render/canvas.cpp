@@ -128,6 +128,10 @@ void Canvas::markTouched(const PixelBox& box) {
 }
 
 Gdiplus::Graphics* Canvas::gdi() {
+    if (print) {
+        print->cover(clipBox(), clipBox());
+        return nullptr;
+    }
     if (!graphics) return nullptr;
     markTouched(clipBox());
     if (!gdiSynced) {
@@ -249,6 +253,15 @@ float Canvas::measure(const std::wstring& text, const FontHandle& font, bool mar
 
 PixelBox Canvas::drawStringDirect(const std::wstring& text, const FontHandle& font, float x, float y, float width,
                                   float height, uint32_t colour, TextAlign align) {
+    if (print) {
+        const float box[4] = {x, y, width, height};
+        printState();
+        print->add(text);
+        print->add(font.font);
+        print->add(box);
+        print->add(colour);
+        print->add(align);
+    }
     Gdiplus::Graphics* g = gdi();
     if (!g) return {};
     Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
@@ -311,6 +324,8 @@ PixelBox Canvas::drawString(const std::wstring& text, const FontHandle& font, fl
     const float bx = scale * x + t.dx, by = scale * y + t.dy;
     const float cornerX = std::floor(bx), cornerY = std::floor(by);
     const float fractionX = bx - cornerX, fractionY = by - cornerY;
+    if (print)
+        return printString(text, font, width, height, colour, align, scale, cornerX, cornerY, fractionX, fractionY);
     TextEntry& entry = texts[text];
     entry.lastUsed = frame;
     TextVariant* variant = nullptr;
@@ -333,6 +348,45 @@ PixelBox Canvas::drawString(const std::wstring& text, const FontHandle& font, fl
     const int px = static_cast<int>(cornerX) + image.offsetX, py = static_cast<int>(cornerY) + image.offsetY;
     compositeImage(target, clipBox(), px, py, image.pixels.data(), image.width, image.height);
     return {px, py, px + image.width, py + image.height};
+}
+
+PixelBox Canvas::printString(const std::wstring& text, const FontHandle& font, float width, float height,
+                             uint32_t colour, TextAlign align, float scale, float cornerX, float cornerY,
+                             float fractionX, float fractionY) {
+    // Keeps the text's cached image as drawing it would; its ink is where it reaches.
+    const TextVariant* variant = nullptr;
+    if (auto found = texts.find(text); found != texts.end()) {
+        found->second.lastUsed = frame;
+        for (TextVariant& v : found->second.variants)
+            if (v.font == font.font && v.colour == colour && v.align == static_cast<int>(align) &&
+                v.fractionX == fractionX && v.fractionY == fractionY && v.scale == scale && v.width == width &&
+                v.height == height) {
+                v.lastUsed = frame;
+                variant = &v;
+            }
+    }
+    const float values[6] = {cornerX, cornerY, fractionX, fractionY, width, height};
+    print->add(uint8_t{0x54});
+    print->add(clipBox());
+    print->add(text);
+    print->add(font.font);
+    print->add(values);
+    print->add(scale);
+    print->add(colour);
+    print->add(align);
+    if (variant) {
+        const TextImage& image = variant->image;
+        const int x0 = static_cast<int>(cornerX) + image.offsetX, y0 = static_cast<int>(cornerY) + image.offsetY;
+        if (!image.pixels.empty()) print->cover({x0, y0, x0 + image.width, y0 + image.height}, clipBox());
+        return {};
+    }
+    // The image will be rendered into a box of this size around the text's corner (see renderText).
+    const int margin = static_cast<int>(std::ceil(font.size * scale)) + 2;
+    const int w = static_cast<int>(std::ceil(width * scale)) + 2 * margin + 2;
+    const int h = static_cast<int>(std::ceil(height * scale)) + 2 * margin + 2;
+    const int x0 = static_cast<int>(cornerX) - margin, y0 = static_cast<int>(cornerY) - margin;
+    print->cover({x0, y0, x0 + w, y0 + h}, clipBox());
+    return {};
 }
 
 }  // namespace hud

@@ -87,8 +87,29 @@ struct MarqueeImage {
     uint64_t lastUsed = 0;
 };
 
+// What a run of drawing calls would do, folded instead of drawn: a hash of every call (pixel
+// geometry, colour, clip, text, font, image) and boxes holding every pixel the calls could reach.
+struct DrawingPrint {
+    static constexpr size_t kMaxBoxes = 24;
+    uint64_t hash = 0xcbf29ce484222325ull;
+    std::vector<PixelBox> reach;  // a box that overlaps another grows to hold both
+
+    void fold(const void* data, size_t size);
+    template <typename T>
+    void add(const T& v) {
+        fold(&v, sizeof v);
+    }
+    void add(const std::wstring& text) {
+        add(text.size());
+        fold(text.data(), text.size() * sizeof(wchar_t));
+    }
+    // Adds the box clipped to `clip` to the reach.
+    void cover(const PixelBox& box, const PixelBox& clip);
+};
+
 struct Canvas {
     PixelTarget target;
+    DrawingPrint* print = nullptr;          // when set, drawing folds into it and writes no pixel
     std::vector<uint64_t> touched;          // chunks written this frame, see PixelTarget
     Gdiplus::Graphics* graphics = nullptr;  // on the current target
     // The GDI+ wrappers of the last two targets (the surface and the shell's next-frame buffer).
@@ -148,11 +169,25 @@ struct Canvas {
     PixelBox drawString(const std::wstring& text, const FontHandle& font, float x, float y, float width, float height,
                         uint32_t colour, TextAlign align);
 
+    // The shapes in frame pixels, clipped to `clip`: drawn into the target, or folded into `print`.
+    void fillBox(const PixelBox& clip, float x0, float y0, float x1, float y1, uint32_t colour);
+    void fillPolygon(const PixelBox& clip, const RasterPoint* points, size_t count, uint32_t colour, bool evenOdd);
+    void fillContours(const PixelBox& clip, const RasterPoint* points, const size_t* counts, size_t contours,
+                      uint32_t colour, bool evenOdd);
+    void fillCircle(const PixelBox& clip, float cx, float cy, float radius, float penWidth, bool filled,
+                    uint32_t colour);
+    void compositeScaled(const PixelBox& clip, float x0, float y0, float x1, float y1, const uint32_t* image,
+                         int imageWidth, int imageHeight);
+    // Folds the current transform and clip.
+    void printState();
+
 private:
     bool ensureScratch(int width, int height);
     Gdiplus::Font* fontOf(const wchar_t* family, float size);
     TextImage renderText(const std::wstring& text, const FontHandle& font, float width, float height, uint32_t colour,
                          TextAlign align, float scale, float fractionX, float fractionY);
+    PixelBox printString(const std::wstring& text, const FontHandle& font, float width, float height, uint32_t colour,
+                         TextAlign align, float scale, float cornerX, float cornerY, float fractionX, float fractionY);
     PixelBox drawStringDirect(const std::wstring& text, const FontHandle& font, float x, float y, float width,
                               float height, uint32_t colour, TextAlign align);
 };

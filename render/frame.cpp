@@ -118,77 +118,83 @@ void drawSideLines(const Painter& p, const Model& model, const Config& config, c
     }
 }
 
-}  // namespace
+// One tile or strip cell of the frame, in drawing order.
+struct FrameCell {
+    const Panel* panel = nullptr;
+    bool strip = false;
+    bool defaultTile = false;
+    int index = 0;     // a tile's place on the board; a strip's column
+    int x = 0, y = 0;  // a tile's origin in pixels; a strip's top in design units
+    StripKind kind = StripKind::None;
+};
 
-bool renderFrame(Renderer& renderer, const Model& model, const Config& config, uint32_t* target) {
-    if (!target) target = renderer.pixels();
-    if (!target || !renderer.pixels()) return false;
-    PanelGrid& grid = renderer.grid;
-    grid.fitToBoard(model, config);
-    const int tileWidth = renderer.surfaceTileWidth;
-    const int width = tileWidth * grid.columns, height = grid.extent();
-    std::memset(target, 0, static_cast<size_t>(width) * height * sizeof(uint32_t));
-    Canvas& canvas = renderer.canvas;
-    if (!canvas.begin(target, width, height)) return false;
-    const float scale = static_cast<float>(tileWidth) / kDesignTileWidth;
-    canvas.state.transform.scale(scale, scale);
+void drawTileCell(const Painter& base, const FrameCell& cell, const Model& model, const Config& config, int rowsInUse,
+                  int tileWidth) {
+    const Panel& panel = *cell.panel;
+    Painter p = base;
+    p.panel = &panel;
+    p.originX = cell.x;
+    p.originY = cell.y;
+    PainterState tile(p);
+    p.translate(static_cast<float>(cell.x / tileWidth * kDesignTileWidth),
+                static_cast<float>(cell.y) * kDesignTileWidth / tileWidth);
+    if (cell.defaultTile) {
+        if (panel.meter != kNoMetric) p.withSlotColors(slotOf(model, panel.meter)).drawTileHeader();
+        drawStrip(p, defaultTileStrip(model, config, panel), model, model.stripReading, panel.graph, panel.meter);
+    }
+    if (rowsInUse != 0) {
+        const Metric m = panel.main;
+        if (m < kBuiltinCount) {
+            drawDetailPanel(p.withSlotColors(slotOf(model, m)), slotOf(model, m), m == kWeather);
+        } else if (isCatalogue(m)) {
+            Painter pc = p;
+            if (catalogueTileAlerts(model, m)) pc.primary = pc.accent = kAlertColor;
+            drawDetailPanel(pc, ReadingSlot{}, false);
+        } else if (cell.index == 0) {
+            p.drawText(waitingText(model, config), 14, 152, 292, 13, base.accent, false, kFontCaption, false, false);
+        }
+    }
+    drawSideLines(p, model, config, panel);
+}
 
-    renderer.marquees.clear();
-    renderer.marqueeEpoch = model.nowPlayingSince;
+void drawStripCell(const Painter& base, const FrameCell& cell, const Model& model, int tileWidth) {
+    const Panel& strip = *cell.panel;
+    Painter p = base;
+    p.panel = &strip;
+    p.originX = designToPixels(cell.index * kDesignTileWidth, tileWidth);
+    p.originY = designToPixels(cell.y, tileWidth);
+    PainterState saved(p);
+    p.translate(static_cast<float>(cell.index * kDesignTileWidth), static_cast<float>(cell.y));
+    drawStrip(p, cell.kind, model, strip.catalogueStrip, strip.graph, strip.meter);
+}
+
+// The cells of the frame, and what each tile and strip cell showed (for the reveal).
+std::vector<FrameCell> frameCells(Renderer& renderer, const Model& model, int rowsInUse) {
+    const PanelGrid& grid = renderer.grid;
     const PanelBoard& board = model.board;
     renderer.tileStamps.resize(board.tiles.size());
     renderer.stripStamps.resize(board.strips.size());
-
-    const uint32_t primary = primaryColorOf(config.primaryBGR), accent = accentColorOf(config.primaryBGR);
-    Painter base;
-    base.graphics = canvas.graphics;
-    base.renderer = &renderer;
-    base.model = &model;
-    base.config = &config;
-
-    const int rowsInUse = grid.rowsInUse < 0 ? grid.rows : grid.rowsInUse;
+    std::vector<FrameCell> cells;
     const int tileCount = std::max<int>(1, static_cast<int>(board.tiles.size()));
     for (int j = 0; j < grid.rows * grid.columns && j < tileCount; ++j) {
         if (rowsInUse == 0 && !board.tiles.empty()) break;
-        const bool defaultTile = board.tiles.empty();
-        const Panel& panel = defaultTile ? board.panel : board.tiles[static_cast<size_t>(j)];
+        FrameCell cell;
+        cell.defaultTile = board.tiles.empty();
+        cell.panel = cell.defaultTile ? &board.panel : &board.tiles[static_cast<size_t>(j)];
+        cell.index = j;
         const uint64_t origin = grid.cellOrigin(j);
-        const int x = originX(origin), y = originY(origin);
-        if (!defaultTile) {
+        cell.x = originX(origin);
+        cell.y = originY(origin);
+        if (!cell.defaultTile) {
             TileStamp& stamp = renderer.tileStamps[static_cast<size_t>(j)];
-            const int kind = static_cast<int>(panel.main);
-            const float detailX = panel.detailX();
-            const bool changed = stamp.kind != -1 && !(stamp.kind == kind && stamp.detailX == detailX && stamp.y == y);
-            stamp = {kind, y, detailX, changed};
+            const int kind = static_cast<int>(cell.panel->main);
+            const float detailX = cell.panel->detailX();
+            const bool changed =
+                stamp.kind != -1 && !(stamp.kind == kind && stamp.detailX == detailX && stamp.y == cell.y);
+            stamp = {kind, cell.y, detailX, changed};
         }
-        Painter p = base;
-        p.panel = &panel;
-        p.primary = primary;
-        p.accent = accent;
-        p.originX = x;
-        p.originY = y;
-        PainterState tile(p);
-        p.translate(static_cast<float>(x / tileWidth * kDesignTileWidth),
-                    static_cast<float>(y) * kDesignTileWidth / tileWidth);
-        if (defaultTile) {
-            if (panel.meter != kNoMetric) p.withSlotColors(slotOf(model, panel.meter)).drawTileHeader();
-            drawStrip(p, defaultTileStrip(model, config, panel), model, model.stripReading, panel.graph, panel.meter);
-        }
-        if (rowsInUse != 0) {
-            const Metric m = panel.main;
-            if (m < kBuiltinCount) {
-                drawDetailPanel(p.withSlotColors(slotOf(model, m)), slotOf(model, m), m == kWeather);
-            } else if (isCatalogue(m)) {
-                Painter pc = p;
-                if (catalogueTileAlerts(model, m)) pc.primary = pc.accent = kAlertColor;
-                drawDetailPanel(pc, ReadingSlot{}, false);
-            } else if (j == 0) {
-                p.drawText(waitingText(model, config), 14, 152, 292, 13, accent, false, kFontCaption, false, false);
-            }
-        }
-        drawSideLines(p, model, config, panel);
+        cells.push_back(cell);
     }
-
     const int stripCells = grid.columns * separatorCount(grid.columns, grid.rows);
     for (int k = 0; k < static_cast<int>(board.strips.size()) && k < stripCells; ++k) {
         const Panel& strip = board.strips[static_cast<size_t>(k)];
@@ -198,22 +204,163 @@ bool renderFrame(Renderer& renderer, const Model& model, const Config& config, u
         const int code = stripCode(strip);
         const bool changed = stamp.kind != -1 && (stamp.kind != code || stamp.detailX != 0 || stamp.y != centre);
         stamp = {code, centre, 0, changed};
-        const StripKind kind = stripCellKind(strip);
-        const int top = centre - (kind == StripKind::Header ? 31 : 252);
-        Painter p = base;
-        p.panel = &strip;
-        p.primary = primary;
-        p.accent = accent;
-        p.originX = designToPixels(c * kDesignTileWidth, tileWidth);
-        p.originY = designToPixels(top, tileWidth);
-        PainterState cell(p);
-        p.translate(static_cast<float>(c * kDesignTileWidth), static_cast<float>(top));
-        drawStrip(p, kind, model, strip.catalogueStrip, strip.graph, strip.meter);
+        FrameCell cell;
+        cell.panel = &strip;
+        cell.strip = true;
+        cell.index = c;
+        cell.kind = stripCellKind(strip);
+        cell.y = centre - (cell.kind == StripKind::Header ? 31 : 252);
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+void clearBox(uint32_t* pixels, int width, const PixelBox& box) {
+    for (int y = box.y0; y < box.y1; ++y)
+        std::memset(pixels + static_cast<size_t>(y) * width + box.x0, 0, static_cast<size_t>(box.x1 - box.x0) * 4);
+}
+
+}  // namespace
+
+bool renderFrame(Renderer& renderer, const Model& model, const Config& config, uint32_t* target) {
+    if (!target) target = renderer.pixels();
+    if (!target || !renderer.pixels()) return false;
+    PanelGrid& grid = renderer.grid;
+    grid.fitToBoard(model, config);
+    const int tileWidth = renderer.surfaceTileWidth;
+    const int width = tileWidth * grid.columns, height = grid.extent();
+    if (width <= 0 || height <= 0) return false;
+    const size_t pixelCount = static_cast<size_t>(width) * height;
+    FrameCache& cache = renderer.frameCache;
+    const bool cached = cache.enabled && !renderer.trace;
+    uint32_t* frame = target;
+    bool resized = false;
+    if (cached) {
+        if (cache.width != width || cache.height != height || cache.base.size() != pixelCount) {
+            resized = true;
+            cache.cells.clear();
+            cache.base.assign(pixelCount, 0);
+            cache.output.assign(pixelCount, 0);
+            cache.work.assign(pixelCount, 0);
+            cache.width = width;
+            cache.height = height;
+        }
+        frame = cache.base.data();
+    } else {
+        cache.cells.clear();
+        cache.width = cache.height = 0;
+        cache.changed = {PixelBox{0, 0, width, height}};
+        cache.lastTarget = nullptr;
+        cache.wroteWhole = true;
+        std::memset(target, 0, pixelCount * sizeof(uint32_t));
+    }
+    Canvas& canvas = renderer.canvas;
+    if (!canvas.begin(frame, width, height)) {
+        cache.cells.clear();
+        return false;
+    }
+    const float scale = static_cast<float>(tileWidth) / kDesignTileWidth;
+    canvas.state.transform.scale(scale, scale);
+
+    renderer.marquees.clear();
+    renderer.marqueeEpoch = model.nowPlayingSince;
+    const PanelBoard& board = model.board;
+    const int rowsInUse = grid.rowsInUse < 0 ? grid.rows : grid.rowsInUse;
+    const std::vector<FrameCell> cells = frameCells(renderer, model, rowsInUse);
+
+    Painter base;
+    base.graphics = canvas.graphics;
+    base.renderer = &renderer;
+    base.model = &model;
+    base.config = &config;
+    base.primary = primaryColorOf(config.primaryBGR);
+    base.accent = accentColorOf(config.primaryBGR);
+    auto drawCell = [&](const FrameCell& cell) {
+        if (cell.strip)
+            drawStripCell(base, cell, model, tileWidth);
+        else
+            drawTileCell(base, cell, model, config, rowsInUse, tileWidth);
+    };
+    const std::vector<PixelBox> haloBoxes = haloRectangles(grid, board);
+    const int radius = haloRadius(tileWidth);
+
+    if (!cached) {
+        for (const FrameCell& cell : cells) drawCell(cell);
+        canvas.endFrame();
+        applyBackdropHalo(canvas.target, haloBoxes, radius, renderer.haloScratch);
+        return renderer.paintMarquees(GetTickCount64(), target);
     }
 
+    // Every cell folds what it would draw; only the cells whose print changed are drawn.
+    std::vector<DrawingPrint> prints(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        canvas.print = &prints[i];
+        drawCell(cells[i]);
+    }
+    canvas.print = nullptr;
+    const bool whole = resized || cache.cells.size() != cells.size() || cache.haloRadius != radius ||
+                       cache.haloBoxes.size() != haloBoxes.size() ||
+                       !std::equal(haloBoxes.begin(), haloBoxes.end(), cache.haloBoxes.begin(),
+                                   [](const PixelBox& a, const PixelBox& b) {
+                                       return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+                                   });
+    std::vector<PixelBox> cleared;
+    std::vector<bool> redraw = cellsToRedraw(whole ? std::vector<DrawingPrint>{} : cache.cells, prints, cleared);
+    if (whole) {
+        std::fill(redraw.begin(), redraw.end(), true);
+        std::fill(cache.base.begin(), cache.base.end(), 0u);
+    } else {
+        for (const PixelBox& box : cleared) clearBox(frame, width, intersect(box, {0, 0, width, height}));
+    }
+    renderer.marqueesCollected = true;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (!redraw[i]) {
+            ++cache.cellsKept;
+            continue;
+        }
+        ++cache.cellsDrawn;
+        drawCell(cells[i]);
+    }
+    renderer.marqueesCollected = false;
     canvas.endFrame();
-    applyBackdropHalo(canvas.target, haloRectangles(grid, board), haloRadius(tileWidth), renderer.haloScratch);
-    return renderer.paintMarquees(GetTickCount64(), target);
+    cache.cells = std::move(prints);
+    cache.haloBoxes = haloBoxes;
+    cache.haloRadius = radius;
+    cache.wholeFrame = whole;
+    if (whole) {
+        // Every written pixel is in the canvas's touched map: the halo of the whole frame as it is drawn.
+        std::memcpy(cache.output.data(), frame, pixelCount * sizeof(uint32_t));
+        PixelTarget out = canvas.target;
+        out.pixels = cache.output.data();
+        applyBackdropHalo(out, haloBoxes, radius, renderer.haloScratch);
+        cache.changed = {PixelBox{0, 0, width, height}};
+    } else {
+        cache.changed = disjointCover(cleared, radius, width, height);
+        haloInto(frame, cache.output.data(), cache.work.data(), width, height, cache.changed, haloBoxes, radius,
+                 renderer.haloScratch);
+    }
+    const PixelBox all{0, 0, width, height};
+    cache.wroteWhole = whole || !cache.targetKept || target != cache.lastTarget || target == renderer.pixels();
+    cache.written.clear();
+    if (cache.wroteWhole) {
+        std::memcpy(target, cache.output.data(), pixelCount * sizeof(uint32_t));
+        cache.written.push_back(all);
+    } else {
+        // The last frame's strips go too: a strip that is gone leaves the frame beneath it.
+        cache.written = cache.changed;
+        for (const PixelBox& strip : cache.lastStrips) cache.written.push_back(strip);
+        for (const PixelBox& box : cache.written) copyBox(cache.output.data(), target, width, box);
+    }
+    cache.lastTarget = target;
+    const bool moved = renderer.paintMarquees(GetTickCount64(), target);
+    cache.lastStrips.clear();
+    for (const MarqueeStrip& strip : renderer.marquees) {
+        const PixelBox box = intersect({strip.x0, strip.y0, strip.x1, strip.y1}, all);
+        if (box.empty()) continue;
+        cache.lastStrips.push_back(box);
+        if (!cache.wroteWhole) cache.written.push_back(box);
+    }
+    return moved;
 }
 
 }  // namespace hud

@@ -67,18 +67,92 @@ void addRowSums(int32_t* __restrict columns, const uint16_t* __restrict fresh, u
     }
 }
 
+// The same in 16-bit column sums, for windows small enough that a sum fits.
+void addRowSums(uint16_t* __restrict columns, const uint16_t* __restrict fresh, uint16_t* __restrict leaving,
+                int count) {
+    for (int i = 0; i < count; ++i) {
+        columns[i] = static_cast<uint16_t>(columns[i] + fresh[i] - leaving[i]);
+        leaving[i] = fresh[i];
+    }
+}
+
+// How the darkening finds e = min(sum 2 / D^2, 211).
+struct ShadeScale {
+    float perSum = 0, nudge = 0;  // e = sum perSum + nudge, truncated
+    uint16_t multiplier = 0;      // or e = (sum multiplier) >> (16 + shift) where that is exact
+    int shift = 0;
+};
+
+ShadeScale shadeScale(int window) {
+    const int d2 = window * window;
+    ShadeScale scale;
+    scale.perSum = 2.0f / static_cast<float>(d2);
+    // Half a step of 2 / D^2 keeps the floor exact against float rounding.
+    scale.nudge = 0.5f / static_cast<float>(d2);
+    if (d2 * 255 > 65535) return scale;
+    for (int shift = 15; shift >= 0; --shift) {
+        const uint64_t m = ((uint64_t(2) << (16 + shift)) + d2 - 1) / d2;
+        if (m > 65535) continue;
+        bool exact = true;
+        for (uint32_t sum = 0; sum <= static_cast<uint32_t>(d2) * 255 && exact; ++sum)
+            exact = std::min<uint64_t>(sum * m >> (16 + shift), 211) == std::min<uint32_t>(2 * sum / d2, 211);
+        if (!exact) continue;
+        scale.multiplier = static_cast<uint16_t>(m);
+        scale.shift = shift;
+        break;
+    }
+    return scale;
+}
+
+// a' = a + e (255 - a) / 255, floored, without a division.
+inline uint32_t darkened(uint32_t p, int e) {
+    e = e > 211 ? 211 : e;
+    const uint32_t a = p >> 24, m = static_cast<uint32_t>(e) * (255 - a);
+    return (a + ((m + 1 + ((m + 1) >> 8)) >> 8)) << 24 | (p & 0xFFFFFFu);
+}
+
+// Darkens n pixels by 16-bit window sums, eight at a time.
+void darkenRow(uint32_t* out, const uint16_t* sums, int n, const ShadeScale& scale) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), most = _mm_set1_epi16(211), full = _mm_set1_epi16(255);
+    const __m128i one = _mm_set1_epi16(1), colour = _mm_set1_epi32(0xFFFFFF);
+    const __m128i multiplier = _mm_set1_epi16(static_cast<short>(scale.multiplier));
+    const __m128i shift = _mm_cvtsi32_si128(scale.shift);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(sum, zero)) == 0xFFFF) continue;  // nothing near
+        const __m128i e = _mm_min_epi16(_mm_srl_epi16(_mm_mulhi_epu16(sum, multiplier), shift), most);
+        const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i + 4));
+        const __m128i a = _mm_packs_epi32(_mm_srli_epi32(p0, 24), _mm_srli_epi32(p1, 24));
+        // e (255 - a) <= 211 * 255 fits in 16 bits, and so does the rounding below.
+        const __m128i m = _mm_add_epi16(_mm_mullo_epi16(e, _mm_sub_epi16(full, a)), one);
+        const __m128i lifted = _mm_add_epi16(a, _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8));
+        const __m128i low = _mm_slli_epi32(_mm_unpacklo_epi16(lifted, zero), 24);
+        const __m128i high = _mm_slli_epi32(_mm_unpackhi_epi16(lifted, zero), 24);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(low, _mm_and_si128(p0, colour)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_or_si128(high, _mm_and_si128(p1, colour)));
+    }
+#endif
+    for (; i < n; ++i)
+        if (sums[i])
+            out[i] = darkened(out[i], static_cast<int>(uint32_t(sums[i]) * scale.multiplier >> (16 + scale.shift)));
+}
+
 // Darkens n pixels by their window sums: e = min(sum 2 / D^2, 211), a' = a + e (255 - a) / 255 floored.
-void darkenRow(uint32_t* out, const int32_t* sums, int n, float perSum, float nudge) {
+void darkenRow(uint32_t* out, const int32_t* sums, int n, const ShadeScale& scale) {
+    const float perSum = scale.perSum, nudge = scale.nudge;
     int i = 0;
 #if defined(__SSE2__)
     // The same float steps as below, four lanes at a time; every product fits in 16 bits.
-    const __m128 scale = _mm_set1_ps(perSum), offset = _mm_set1_ps(nudge);
+    const __m128 factor = _mm_set1_ps(perSum), offset = _mm_set1_ps(nudge);
     const __m128i most = _mm_set1_epi32(211), full = _mm_set1_epi32(255), one = _mm_set1_epi32(1);
     const __m128i colour = _mm_set1_epi32(0xFFFFFF);
     for (; i + 4 <= n; i += 4) {
         const __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(sum, _mm_setzero_si128())) == 0xFFFF) continue;  // nothing near
-        __m128i e = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(sum), scale), offset));
+        __m128i e = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(sum), factor), offset));
         e = _mm_min_epi16(e, most);  // e is below 2^15, so its upper half is zero
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
         const __m128i a = _mm_srli_epi32(p, 24);
@@ -88,14 +162,7 @@ void darkenRow(uint32_t* out, const int32_t* sums, int n, float perSum, float nu
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
     }
 #endif
-    for (; i < n; ++i) {
-        int e = static_cast<int>(static_cast<float>(sums[i]) * perSum + nudge);
-        e = e > 211 ? 211 : e;
-        const uint32_t p = out[i], a = p >> 24;
-        // e (255 - a) / 255, floored, without a division.
-        const uint32_t m = static_cast<uint32_t>(e) * (255 - a);
-        out[i] = (a + ((m + 1 + ((m + 1) >> 8)) >> 8)) << 24 | (p & 0xFFFFFFu);
-    }
+    for (; i < n; ++i) out[i] = darkened(out[i], static_cast<int>(static_cast<float>(sums[i]) * perSum + nudge));
 }
 
 }  // namespace
@@ -188,13 +255,13 @@ void forRuns(const uint64_t* mask, int words, Run run) {
 
 }  // namespace
 
-void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangles, int radius,
-                       std::vector<uint16_t>& scratch) {
-    if (!frame.pixels || frame.width <= 0 || frame.height <= 0 || radius < 1) return;
-    const int w = frame.width, h = frame.height, r = radius, window = 2 * r + 1;
-    const float perSum = 2.0f / static_cast<float>(window * window);
-    // Half a step of 2 / D^2 keeps the floor exact against float rounding.
-    const float nudge = 0.5f / static_cast<float>(window * window);
+namespace {
+
+// One sweep over the boxes with column sums of type Column.
+template <typename Column>
+void sweepHalo(PixelTarget frame, const std::vector<PixelBox>& rectangles, int r, std::vector<uint16_t>& scratch,
+               const ShadeScale& scale) {
+    const int w = frame.width, h = frame.height, window = 2 * r + 1;
     const int chunks = (w + kTouchedChunk - 1) / kTouchedChunk, words = (chunks + 63) / 64;
     const int reach = (r + kTouchedChunk - 1) / kTouchedChunk;  // chunks a window reaches sideways
 
@@ -220,7 +287,7 @@ void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangle
         state.rows = used;
         used += static_cast<size_t>(window) * bw;
         state.columns = used;
-        used += 2 * bw + 2;  // int32 column sums
+        used += 2 * bw + 2;  // column sums, at most 32 bits each
         state.masks.assign(static_cast<size_t>(window) * words, 0);
         state.range.resize(static_cast<size_t>(words));
         rangeMask(state.range.data(), words, state.c0, state.c1);
@@ -235,8 +302,8 @@ void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangle
     used += static_cast<size_t>(w + 2 * r + 2) / 2 + 1;
     scratch.resize(used);
     for (const BoxState& state : states) {
-        auto* columns = reinterpret_cast<int32_t*>(scratch.data() + state.columns);
-        std::fill(columns, columns + (state.box.x1 - state.box.x0), 0);
+        auto* columns = reinterpret_cast<Column*>(scratch.data() + state.columns);
+        std::fill(columns, columns + (state.box.x1 - state.box.x0), Column(0));
     }
     uint16_t* fresh = scratch.data() + freshAt;
     auto* alpha = reinterpret_cast<uint8_t*>(scratch.data() + alphaAt);
@@ -280,7 +347,7 @@ void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangle
             const size_t slot = slotIndex(y + r);  // holds row y - r - 1, which leaves the window
             uint16_t* sums = scratch.data() + state.rows + slot * bw;
             uint64_t* leaving = state.masks.data() + slot * words;
-            auto* columns = reinterpret_cast<int32_t*>(scratch.data() + state.columns);
+            auto* columns = reinterpret_cast<Column*>(scratch.data() + state.columns);
             rowSums(state, y + r, fresh, freshMask.data());
             // Where only one side has sums the other counts as zero; then one pass over each run.
             for (int word = 0; word < words; ++word) eitherMask[word] = freshMask[word] | leaving[word];
@@ -307,13 +374,25 @@ void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangle
             for (int k = 0; k < window; ++k)
                 for (int word = 0; word < words; ++word)
                     windowMask[word] |= state.masks[static_cast<size_t>(k) * words + word];
-            const auto* columns = reinterpret_cast<const int32_t*>(scratch.data() + state.columns);
+            const auto* columns = reinterpret_cast<const Column*>(scratch.data() + state.columns);
             forRuns(windowMask.data(), words, [&](int first, int last) {
                 const int x0 = std::max(b.x0, first * kTouchedChunk), x1 = std::min(b.x1, (last + 1) * kTouchedChunk);
-                darkenRow(row + x0, columns + (x0 - b.x0), x1 - x0, perSum, nudge);
+                darkenRow(row + x0, columns + (x0 - b.x0), x1 - x0, scale);
             });
         }
     }
+}
+
+}  // namespace
+
+void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangles, int radius,
+                       std::vector<uint16_t>& scratch) {
+    if (!frame.pixels || frame.width <= 0 || frame.height <= 0 || radius < 1) return;
+    const ShadeScale scale = shadeScale(2 * radius + 1);
+    if (scale.multiplier)
+        sweepHalo<uint16_t>(frame, rectangles, radius, scratch, scale);
+    else
+        sweepHalo<int32_t>(frame, rectangles, radius, scratch, scale);
 }
 
 }  // namespace hud

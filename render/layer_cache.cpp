@@ -54,6 +54,21 @@ void drawCachedLayer(const Painter& p, uint64_t key, float x, float y, float wid
     // drifts by fractions of a pixel keeps its layer (the offset stays under half a pixel).
     for (CachedLayer& l : layers)
         if (l.key == full.value && l.width == w && l.height == h && l.scale == t.m11) layer = &l;
+    if (c.print) {
+        // Where the layer would be composited; one not made yet is made at this position.
+        if (layer) layer->lastUsed = c.frame;
+        const float fractionX = layer ? layer->fractionX : fx, fractionY = layer ? layer->fractionY : fy;
+        const int at = static_cast<int>(std::lround(a.x - fractionX)),
+                  top = static_cast<int>(std::lround(a.y - fractionY));
+        const int values[4] = {at, top, w, h};
+        c.print->add(uint8_t{0x4C});
+        c.print->add(c.clipBox());
+        c.print->add(full.value);
+        c.print->add(t.m11);
+        c.print->add(values);
+        c.print->cover({at, top, at + w, top + h}, c.clipBox());
+        return;
+    }
     if (!layer) {
         if (layers.size() < kCachedLayerSlots) {
             layers.emplace_back();

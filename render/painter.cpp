@@ -151,13 +151,12 @@ void Painter::fillRect(float x, float y, float width, float height, uint32_t col
     if (!(width > 0) || !(height > 0)) return;
     if (t.axisAligned()) {
         const RasterPoint a = t.apply(x, y), b = t.apply(x + width, y + height);
-        fillBoxCoverage(c.target, c.clipBox(), std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                        std::max(a.y, b.y), colour);
+        c.fillBox(c.clipBox(), std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), colour);
         return;
     }
     const RasterPoint quad[4] = {t.apply(x, y), t.apply(x + width, y), t.apply(x + width, y + height),
                                  t.apply(x, y + height)};
-    c.rasterizer.fillPolygon(c.target, c.clipBox(), quad, 4, colour, true);
+    c.fillPolygon(c.clipBox(), quad, 4, colour, true);
 }
 
 void Painter::fillPolygon(const DesignPoint* points, int count, uint32_t colour) const {
@@ -180,7 +179,7 @@ void Painter::fillPolygon(const DesignPoint* points, int count, uint32_t colour)
         mapped = heap.data();
     }
     for (int i = 0; i < count; ++i) mapped[i] = t.apply(points[i].X, points[i].Y);
-    c.rasterizer.fillPolygon(c.target, c.clipBox(), mapped, static_cast<size_t>(count), colour, true);
+    c.fillPolygon(c.clipBox(), mapped, static_cast<size_t>(count), colour, true);
 }
 
 void Painter::drawLine(float x0, float y0, float x1, float y1, uint32_t colour, float penWidth) const {
@@ -198,17 +197,17 @@ void Painter::drawLine(float x0, float y0, float x1, float y1, uint32_t colour, 
     const float half = width / 2;
     // Flat caps: a horizontal or vertical line is exactly a box.
     if (a.y == b.y) {
-        fillBoxCoverage(c.target, c.clipBox(), std::min(a.x, b.x), a.y - half, std::max(a.x, b.x), a.y + half, drawn);
+        c.fillBox(c.clipBox(), std::min(a.x, b.x), a.y - half, std::max(a.x, b.x), a.y + half, drawn);
         return;
     }
     if (a.x == b.x) {
-        fillBoxCoverage(c.target, c.clipBox(), a.x - half, std::min(a.y, b.y), a.x + half, std::max(a.y, b.y), drawn);
+        c.fillBox(c.clipBox(), a.x - half, std::min(a.y, b.y), a.x + half, std::max(a.y, b.y), drawn);
         return;
     }
     std::vector<RasterPoint> points;
     std::vector<size_t> counts;
     segmentQuad(a, b, half, points, counts);
-    if (!points.empty()) c.rasterizer.fillPolygon(c.target, c.clipBox(), points.data(), points.size(), drawn, false);
+    if (!points.empty()) c.fillPolygon(c.clipBox(), points.data(), points.size(), drawn, false);
 }
 
 void Painter::strokeRect(float x, float y, float width, float height, uint32_t colour, float penWidth) const {
@@ -235,10 +234,10 @@ void Painter::strokeRect(float x, float y, float width, float height, uint32_t c
                 bottom = std::max(a.y, b.y), half = pen / 2;
     const PixelBox clip = c.clipBox();
     // Four boxes that meet without overlapping, so translucent outlines stay even.
-    fillBoxCoverage(c.target, clip, left - half, top - half, right + half, top + half, drawn);
-    fillBoxCoverage(c.target, clip, left - half, bottom - half, right + half, bottom + half, drawn);
-    fillBoxCoverage(c.target, clip, left - half, top + half, left + half, bottom - half, drawn);
-    fillBoxCoverage(c.target, clip, right - half, top + half, right + half, bottom - half, drawn);
+    c.fillBox(clip, left - half, top - half, right + half, top + half, drawn);
+    c.fillBox(clip, left - half, bottom - half, right + half, bottom + half, drawn);
+    c.fillBox(clip, left - half, top + half, left + half, bottom - half, drawn);
+    c.fillBox(clip, right - half, top + half, right + half, bottom - half, drawn);
 }
 
 void Painter::strokePolyline(const DesignPoint* points, int count, bool closed, uint32_t colour, float penWidth,
@@ -274,13 +273,13 @@ void Painter::strokePolyline(const DesignPoint* points, int count, bool closed, 
             counts.clear();
             segmentQuad(mapped[static_cast<size_t>(i)], mapped[static_cast<size_t>((i + 1) % count)], half, shape,
                         counts);
-            if (!shape.empty()) c.rasterizer.fillPolygon(c.target, clip, shape.data(), shape.size(), drawn, false);
+            if (!shape.empty()) c.fillPolygon(clip, shape.data(), shape.size(), drawn, false);
         }
         for (int i = first; i < last; ++i) {
             shape.clear();
             counts.clear();
             discPolygon(mapped[static_cast<size_t>(i)], half, shape, counts);
-            c.rasterizer.fillPolygon(c.target, clip, shape.data(), shape.size(), drawn, false);
+            c.fillPolygon(clip, shape.data(), shape.size(), drawn, false);
         }
         return;
     }
@@ -289,7 +288,7 @@ void Painter::strokePolyline(const DesignPoint* points, int count, bool closed, 
         segmentQuad(mapped[static_cast<size_t>(i)], mapped[static_cast<size_t>((i + 1) % count)], half, shape, counts);
     for (int i = first; i < last; ++i) discPolygon(mapped[static_cast<size_t>(i)], half, shape, counts);
     if (shape.empty()) return;
-    c.rasterizer.fillContours(c.target, clip, shape.data(), counts.data(), counts.size(), drawn, false);
+    c.fillContours(clip, shape.data(), counts.data(), counts.size(), drawn, false);
 }
 
 void Painter::fillBeziers(const DesignPoint* points, int count, uint32_t colour) const {
@@ -326,7 +325,7 @@ void Painter::strokeCircle(float cx, float cy, float radius, uint32_t colour, fl
     }
     if (t.uniformScale()) {
         const RasterPoint centre = t.apply(cx, cy);
-        fillCircleCoverage(c.target, c.clipBox(), centre.x, centre.y, radius * t.m11, penWidth * t.m11, false, colour);
+        c.fillCircle(c.clipBox(), centre.x, centre.y, radius * t.m11, penWidth * t.m11, false, colour);
         return;
     }
     strokeArc(cx - radius, cy - radius, 2 * radius, 2 * radius, 0, 360, colour, penWidth);
@@ -342,7 +341,7 @@ void Painter::fillCircle(float cx, float cy, float radius, uint32_t colour) cons
     }
     if (t.uniformScale()) {
         const RasterPoint centre = t.apply(cx, cy);
-        fillCircleCoverage(c.target, c.clipBox(), centre.x, centre.y, radius * t.m11, 0, true, colour);
+        c.fillCircle(c.clipBox(), centre.x, centre.y, radius * t.m11, 0, true, colour);
         return;
     }
     std::vector<DesignPoint> disc;

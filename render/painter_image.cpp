@@ -27,9 +27,17 @@ void Painter::drawImage(const uint32_t* pixels, int imageWidth, int imageHeight,
         tr->items.push_back(std::move(item));
     }
     if (t.axisAligned()) {
-        compositeImageScaled(c.target, c.clipBox(), std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                             std::max(a.y, b.y), pixels, imageWidth, imageHeight);
+        c.compositeScaled(c.clipBox(), std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
+                          pixels, imageWidth, imageHeight);
         return;
+    }
+    if (c.print) {
+        const float box[4] = {x, y, width, height};
+        const int size[2] = {imageWidth, imageHeight};
+        c.printState();
+        c.print->add(box);
+        c.print->add(size);
+        c.print->fold(pixels, static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight) * 4);
     }
     Gdiplus::Graphics* g = c.gdi();
     if (!g) return;

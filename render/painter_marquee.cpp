@@ -63,9 +63,18 @@ void Painter::drawMarqueeText(const std::wstring& text, float top, float right, 
     strip.period = designToPixels(static_cast<int>(std::ceil(measured)) + 26);
     const int height = strip.y1 - strip.y0;
     if (strip.period <= 0 || height <= 0 || strip.x1 <= strip.x0) return;
+    // A frame drawn from the prints of its cells collects the strips while it prints them.
+    if (renderer->marqueesCollected && !c.print) return;
     const float scale = static_cast<float>(renderer->surfaceTileWidth) / kDesignTileWidth;
     const std::wstring key =
         formatWide(L"%ls|%g|%08x|%g|%d|%d|", font.family, size, colour, scale, strip.period, height) + text;
+    if (c.print) {
+        const int box[5] = {strip.x0, strip.y0, strip.x1, strip.y1, strip.period};
+        c.print->add(uint8_t{0x4D});
+        c.print->add(key);
+        c.print->add(box);
+        c.print->cover({strip.x0, strip.y0, strip.x1, strip.y1}, {strip.x0, strip.y0, strip.x1, strip.y1});
+    }
     auto it = c.marqueeImages.find(key);
     if (it == c.marqueeImages.end())
         it = c.marqueeImages

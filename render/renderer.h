@@ -11,6 +11,7 @@
 #include "core/panel_types.h"
 #include "render/basemap.h"
 #include "render/canvas.h"
+#include "render/frame_cache.h"
 #include "render/layer_cache.h"
 
 namespace hud {
@@ -63,6 +64,9 @@ struct Renderer {
     DrawTrace* trace = nullptr;
     // Drawing state and caches of the painters.
     Canvas canvas;
+    // The last frame's pixels per cell; a frame with a trace is always drawn in full.
+    FrameCache frameCache;
+    bool marqueesCollected = false;  // the cells' marquee strips were collected while printing them
 
     Renderer() = default;
     ~Renderer();

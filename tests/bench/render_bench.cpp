@@ -55,6 +55,7 @@ int wmain(int argc, wchar_t** argv) {
         }
         test::buildSceneBoard(model, config, 30);
         Renderer renderer;
+        renderer.frameCache.enabled = false;  // the full-redraw figures
         if (!renderer.ensureSurface(model.board.grid)) {
             std::printf("no surface\n");
             return 1;
@@ -190,11 +191,46 @@ int wmain(int argc, wchar_t** argv) {
             std::printf("map detail boxes (%zu tiles), a new second each time: median %.2f ms together\n", tiles,
                         summarise(maps).median);
         }
+        // The same with the per-cell cache, as the shell draws: unchanged model, then a new sample each frame
+        // into a buffer that keeps the last frame.
+        std::vector<double> cachedSame, cachedLive;
+        double cellsPerSample = 0, cellsPerFrame = 0;
+        {
+            Renderer cached;
+            cached.frameCache.targetKept = true;
+            if (!cached.ensureSurface(model.board.grid)) return 1;
+            std::vector<uint32_t> target(pixels);
+            renderFrame(cached, model, config, target.data());
+            cellsPerFrame = static_cast<double>(cached.frameCache.cells.size());
+            uint64_t drawn = cached.frameCache.cellsDrawn;
+            for (int i = 0; i < frames; ++i) {
+                const Clock::time_point start = Clock::now();
+                renderFrame(cached, model, config, target.data());
+                cachedSame.push_back(millisecondsSince(start));
+            }
+            if (cached.frameCache.cellsDrawn != drawn) std::printf("unchanged frames drew cells\n");
+            drawn = cached.frameCache.cellsDrawn;
+            for (int i = 0; i < frames; ++i) {
+                test::addSceneInstruments(model, 30 + frames + i);
+                applySnapshot(model, config, test::sceneSnapshot(30 + frames + i),
+                              ApplyTime{130000 + 1000ull * (frames + i), test::kSceneTime + 30 + frames + i}, true,
+                              false);
+                const Clock::time_point start = Clock::now();
+                renderFrame(cached, model, config, target.data());
+                cachedLive.push_back(millisecondsSince(start));
+            }
+            cellsPerSample = static_cast<double>(cached.frameCache.cellsDrawn - drawn) / frames;
+        }
         const Figures a = summarise(same), b = summarise(live), c = summarise(plans);
         std::printf("full frame, unchanged model: median %.2f ms, best %.2f ms, worst %.2f ms (%d frames)\n", a.median,
                     a.best, a.worst, frames);
         std::printf("full frame, new sample each frame: median %.2f ms, best %.2f ms, worst %.2f ms\n", b.median,
                     b.best, b.worst);
+        const Figures e = summarise(cachedSame), f = summarise(cachedLive);
+        std::printf("cached frame, unchanged model: median %.3f ms, worst %.3f ms (no cell drawn)\n", e.median,
+                    e.worst);
+        std::printf("cached frame, new sample each frame: median %.2f ms, worst %.2f ms (%.1f of %.0f cells drawn)\n",
+                    f.median, f.worst, cellsPerSample, cellsPerFrame);
         std::printf("reveal plan: median %.3f ms, worst %.3f ms\n", c.median, c.worst);
         if (!steps.empty()) {
             const Figures d = summarise(steps);

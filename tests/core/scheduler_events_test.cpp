@@ -40,6 +40,41 @@ TEST_F(SchedulerTest, FirstUpdateLogsOnlineAndThePlace) {
     EXPECT_EQ(history.dataTime, kStart);
 }
 
+// The event-history reading is rebuilt only in a second that changed the log, its time label or
+// the reading itself; a minute of quiet seconds rebuilds nothing.
+TEST_F(SchedulerTest, EventHistoryIsRebuiltOnlyWhenItsInputsChanged) {
+    enable({kEventHistory});
+    update();
+    const uint64_t first = instruments.eventHistoryBuilds;
+    ASSERT_GE(first, 1u);
+    for (int second = 0; second < 60; ++second) {
+        advance(1);
+        update();
+    }
+    EXPECT_EQ(instruments.eventHistoryBuilds, first);
+
+    instruments.logEvent(L"AUDIO", L"PLAYING", now());
+    advance(1);
+    update();
+    EXPECT_EQ(instruments.eventHistoryBuilds, first + 1);
+    ASSERT_FALSE(model.instruments[kEventHistory].entries.empty());
+    EXPECT_EQ(model.instruments[kEventHistory].entries.front().title, L"AUDIO");
+    EXPECT_EQ(model.instruments[kEventHistory].dataTime, now() - 1);
+
+    config.useUtc = true;
+    update();
+    EXPECT_EQ(model.instruments[kEventHistory].source, L"UTC");
+    EXPECT_EQ(instruments.eventHistoryBuilds, first + 2);
+
+    // A new place drops every reading: the history comes back at once, with the move logged.
+    config.place = Place{L"Oslo", 59.91, 10.75, L""};
+    update();
+    EXPECT_EQ(instruments.eventHistoryBuilds, first + 3);
+    ASSERT_TRUE(has(kEventHistory));
+    EXPECT_EQ(model.instruments[kEventHistory].entries.front().title, L"LOCATION");
+    EXPECT_EQ(model.instruments[kEventHistory].entries.size(), instruments.eventLog.size());
+}
+
 TEST_F(SchedulerTest, AlertIsLoggedOncePerHeadlineAndReArmedByAnEmptyOne) {
     enable({32});
     update();

@@ -43,7 +43,8 @@ hud::SystemSnapshot steadySample() {
     return snapshot;
 }
 
-void run(int columns, int rows) {
+// `clockGroup` off leaves out the time-and-place readings computed every clock second.
+void run(int columns, int rows, bool clockGroup = true) {
     hud::Config config;
     config.columns = columns;
     config.rows = rows;
@@ -51,7 +52,9 @@ void run(int columns, int rows) {
     hud::Model model;
     model.board.grid.columns = columns;
     model.board.grid.rows = rows;
-    hud::Instruments instruments(hud::shellProducers());
+    hud::ProducerTable producers = hud::shellProducers();
+    if (!clockGroup) producers.timeAndPlace = nullptr;
+    hud::Instruments instruments(producers);
     instruments.launchFetch = [](hud::FetchRequest) { return std::future<hud::InstrumentMap>(); };
     instruments.launchLocalTask = [](hud::LocalTaskRequest) { return std::future<hud::InstrumentMap>(); };
     uint64_t tick = 1000000;
@@ -72,8 +75,9 @@ void run(int columns, int rows) {
         apply += t2 - t1;
         events += t3 - t2;
     }
-    std::printf("%d x %d board, ms per second: scheduler %.3f, snapshot and board %.3f, events %.3f\n", columns, rows,
-                update / seconds, apply / seconds, events / seconds);
+    std::printf("%d x %d board%s, ms per second: scheduler %.3f, snapshot and board %.3f, events %.3f\n", columns,
+                rows, clockGroup ? "" : " without the time-and-place readings", update / seconds, apply / seconds,
+                events / seconds);
 }
 
 uint64_t appTick = 1000000;
@@ -108,6 +112,7 @@ void runShell(int columns, int rows) {
 int main() {
     hud::setClockForTesting(readWall);
     run(1, 1);
+    run(1, 1, false);
     run(4, 3);
     runShell(1, 1);
     runShell(4, 3);
