@@ -1,38 +1,25 @@
 #include "tests/feeds/loopback_server.h"
 
 #include <winsock2.h>
-#include <ws2tcpip.h>
 
 #include <algorithm>
 
+#include "tests/support/loopback_listener.h"
+
 namespace hud::test {
 
-LoopbackServer::LoopbackServer() {
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return;
-    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (listener == INVALID_SOCKET) return;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    int length = sizeof(address);
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener, 8) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        closesocket(listener);
-        return;
-    }
-    listener_ = listener;
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
+LoopbackServer::LoopbackServer() : listener_(std::make_unique<LoopbackListener>()) {
+    if (listener_->ready()) thread_ = std::thread([this] { serve(); });
 }
 
 LoopbackServer::~LoopbackServer() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    if (listener_ != ~uintptr_t(0)) closesocket(static_cast<SOCKET>(listener_));
-    WSACleanup();
 }
+
+bool LoopbackServer::running() const { return listener_->ready(); }
+
+uint16_t LoopbackServer::port() const { return listener_->port(); }
 
 void LoopbackServer::route(const std::string& path, CannedResponse response) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -45,13 +32,8 @@ std::vector<SeenRequest> LoopbackServer::requests() {
 }
 
 void LoopbackServer::serve() {
-    const SOCKET listener = static_cast<SOCKET>(listener_);
     while (!stop_) {
-        WSAPOLLFD poll{};
-        poll.fd = listener;
-        poll.events = POLLRDNORM;
-        if (WSAPoll(&poll, 1, 50) <= 0) continue;
-        SOCKET client = accept(listener, nullptr, nullptr);
+        const SOCKET client = listener_->accept(50);
         if (client == INVALID_SOCKET) continue;
         // A client that never finishes its request (a TLS hello, say) is dropped after a while.
         DWORD waitMs = 2000;

@@ -2,12 +2,15 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace hud::test {
+
+class LoopbackListener;
 
 // A plain-HTTP server on 127.0.0.1 (a free port) that answers each path with a canned
 // response and closes the connection. It records every request line and its headers.
@@ -30,8 +33,8 @@ public:
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    bool running() const { return port_ != 0; }
-    uint16_t port() const { return port_; }
+    bool running() const;
+    uint16_t port() const;
     void route(const std::string& path, CannedResponse response);
     std::vector<SeenRequest> requests();
 
@@ -39,8 +42,7 @@ private:
     void serve();
     void answer(uintptr_t client);
 
-    uintptr_t listener_ = ~uintptr_t(0);
-    uint16_t port_ = 0;
+    std::unique_ptr<LoopbackListener> listener_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::map<std::string, CannedResponse> routes_;

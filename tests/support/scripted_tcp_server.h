@@ -3,7 +3,6 @@
 // then the server reads the client's first line (recorded), answers, optionally streams filler
 // bytes and either closes or stays silent until the client hangs up.
 #include <winsock2.h>
-#include <ws2tcpip.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/loopback_listener.h"
 
 namespace hud::test {
 
@@ -28,38 +29,20 @@ struct TcpScript {
 class ScriptedTcpServer {
 public:
     explicit ScriptedTcpServer(TcpScript script) : script_(std::move(script)) {
-        WSADATA data;
-        started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-        if (!started_) return;
-        SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        if (listener == INVALID_SOCKET) return;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int length = sizeof(address);
-        if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener, 8) != 0 ||
-            getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            closesocket(listener);
-            return;
-        }
-        listener_ = listener;
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
+        if (listener_.ready()) thread_ = std::thread([this] { serve(); });
     }
 
     ~ScriptedTcpServer() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
-        if (listener_ != INVALID_SOCKET) closesocket(listener_);
-        if (started_) WSACleanup();
     }
 
     ScriptedTcpServer(const ScriptedTcpServer&) = delete;
     ScriptedTcpServer& operator=(const ScriptedTcpServer&) = delete;
 
-    bool running() const { return port_ != 0; }
-    uint16_t port() const { return port_; }
-    std::string service() const { return std::to_string(port_); }
+    bool running() const { return listener_.ready(); }
+    uint16_t port() const { return listener_.port(); }
+    std::string service() const { return listener_.service(); }
 
     // The first line of each connection so far, waiting up to 5 s for `count` of them.
     std::vector<std::string> receivedLines(size_t count = 1) {
@@ -71,11 +54,7 @@ public:
 private:
     void serve() {
         while (!stop_) {
-            WSAPOLLFD poll{};
-            poll.fd = listener_;
-            poll.events = POLLRDNORM;
-            if (WSAPoll(&poll, 1, 50) <= 0) continue;
-            SOCKET client = accept(listener_, nullptr, nullptr);
+            const SOCKET client = listener_.accept(50);
             if (client == INVALID_SOCKET) continue;
             DWORD waitMs = 5000;
             setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&waitMs), sizeof(waitMs));
@@ -132,9 +111,7 @@ private:
     }
 
     TcpScript script_;
-    bool started_ = false;
-    SOCKET listener_ = INVALID_SOCKET;
-    uint16_t port_ = 0;
+    LoopbackListener listener_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -145,32 +122,11 @@ private:
 // A port on 127.0.0.1 that refuses connections: bound for the object's lifetime, never listening.
 class RefusingPort {
 public:
-    RefusingPort() {
-        WSADATA data;
-        started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-        socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int length = sizeof(address);
-        if (socket_ != INVALID_SOCKET && bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-            getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
-    }
-    ~RefusingPort() {
-        if (socket_ != INVALID_SOCKET) closesocket(socket_);
-        if (started_) WSACleanup();
-    }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-
-    uint16_t port() const { return port_; }
-    std::string service() const { return std::to_string(port_); }
+    uint16_t port() const { return bound_.port(); }
+    std::string service() const { return bound_.service(); }
 
 private:
-    bool started_ = false;
-    SOCKET socket_ = INVALID_SOCKET;
-    uint16_t port_ = 0;
+    LoopbackListener bound_{LoopbackListener::Mode::HoldPortOnly};
 };
 
 }  // namespace hud::test

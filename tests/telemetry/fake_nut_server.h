@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback_listener.h"
+
 namespace hud::test {
 
 struct NutScript {
@@ -22,33 +24,16 @@ struct NutScript {
 class FakeNutServer {
 public:
     explicit FakeNutServer(NutScript script) : script_(std::move(script)) {
-        WSADATA data;
-        started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-        SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int length = sizeof(address);
-        if (listener == INVALID_SOCKET) return;
-        if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener, 4) != 0 ||
-            getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            closesocket(listener);
-            return;
-        }
-        listener_ = listener;
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
+        if (listener_.ready()) thread_ = std::thread([this] { serve(); });
     }
     ~FakeNutServer() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
-        if (listener_ != INVALID_SOCKET) closesocket(listener_);
-        if (started_) WSACleanup();
     }
     FakeNutServer(const FakeNutServer&) = delete;
     FakeNutServer& operator=(const FakeNutServer&) = delete;
 
-    std::string service() const { return std::to_string(port_); }
+    std::string service() const { return listener_.service(); }
 
     // Every line received, once the client has hung up (waiting up to 5 s for that).
     std::vector<std::string> lines() {
@@ -60,9 +45,7 @@ public:
 private:
     void serve() {
         while (!stop_) {
-            WSAPOLLFD poll{listener_, POLLRDNORM, 0};
-            if (WSAPoll(&poll, 1, 50) <= 0) continue;
-            SOCKET client = accept(listener_, nullptr, nullptr);
+            const SOCKET client = listener_.accept(50);
             if (client == INVALID_SOCKET) continue;
             talk(client);
             closesocket(client);
@@ -103,9 +86,7 @@ private:
     }
 
     NutScript script_;
-    bool started_ = false;
-    SOCKET listener_ = INVALID_SOCKET;
-    uint16_t port_ = 0;
+    LoopbackListener listener_{LoopbackListener::Mode::Listen, 4};
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::condition_variable done_;

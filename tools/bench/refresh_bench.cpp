@@ -75,8 +75,8 @@ void run(int columns, int rows, bool clockGroup = true) {
         apply += t2 - t1;
         events += t3 - t2;
     }
-    std::printf("%d x %d board%s, ms per second: scheduler %.3f, snapshot and board %.3f, events %.3f\n", columns,
-                rows, clockGroup ? "" : " without the time-and-place readings", update / seconds, apply / seconds,
+    std::printf("%d x %d board%s, ms per second: scheduler %.3f, snapshot and board %.3f, events %.3f\n", columns, rows,
+                clockGroup ? "" : " without the time-and-place readings", update / seconds, apply / seconds,
                 events / seconds);
 }
 
