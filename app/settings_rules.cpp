@@ -187,7 +187,7 @@ ReadingsLayout layoutReadingsPanel(int panelWidth, int dpi, bool useUtc) {
     auto category = [&](uint32_t n, bool skipEnergyLead = false) {
         for (const MetricInfo& info : kMetricCatalogue) {
             if (info.category != n) continue;
-            if (skipEnergyLead && info.id >= 95 && info.id <= 98) continue;
+            if (skipEnergyLead && info.id >= kPcPower && info.id <= kSmartPlug) continue;
             catalogueRow(info);
         }
     };

@@ -39,7 +39,7 @@ struct SensorLists {
     std::vector<SensorReading> fans;
 
     bool any() const { return !temperatures.empty() || !fans.empty(); }
-    // Keeps the lists of the enabled readings 18 and 19 (mask bits) and puts an over-limit temperature first.
+    // Keeps the lists of the enabled temperature and fan readings (mask bits) and puts an over-limit temperature first.
     void filter(uint32_t readings);
 };
 

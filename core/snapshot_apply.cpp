@@ -17,7 +17,7 @@ constexpr size_t kAudioLevelCount = 12;
 constexpr uint64_t kDriveDwellMs = 5000;
 constexpr uint64_t kSensorDwellMs = 5000;
 
-// Shows one drive as reading 2, moving on every 5 s while it is on the board; true when the
+// Shows one drive as the local-drives reading, moving on every 5 s while it is on the board; true when the
 // drive on the board changed.
 bool rotateDrive(Model& model, const Config& config, SystemSnapshot& snapshot, uint64_t tickMs) {
     if (!config.isEnabled(kLocalDrives) || snapshot.drives.empty()) {

@@ -22,7 +22,7 @@ struct StarFigure {
     double priority = 0;
 };
 
-// The sky above a place for the star chart (reading 56).
+// The sky above a place for the star chart.
 struct StarView {
     std::vector<StarPoint> stars;     // catalogue stars above the horizon, brighter than 3.51, table order
     std::vector<StarFigure> figures;  // figures wholly above the horizon, highest priority first

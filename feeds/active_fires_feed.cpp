@@ -48,11 +48,11 @@ void fetchActiveFires(InstrumentMap& readings, FetchFunction fetch, const Place&
     const picojson::value& features = jsonMember(root, "features");
     const picojson::value& truncated = jsonMember(root, "exceededTransferLimit");
     if (!features.is<picojson::array>() || (truncated.is<bool>() && truncated.get<bool>())) {
-        readings[34] = unavailableReading();
+        readings[kActiveFires] = unavailableReading();
         return;
     }
 
-    Instrument& reading = readings[34];
+    Instrument& reading = readings[kActiveFires];
     for (const picojson::value& feature : features.get<picojson::array>()) {
         const picojson::value& attributes = jsonMember(feature, "attributes");
         const picojson::value& geometry = jsonMember(feature, "geometry");

@@ -67,7 +67,7 @@ void fetchAirQuality(InstrumentMap& readings, FetchFunction fetch, const Place& 
     if (place.latitude >= 17 && place.latitude <= 73 && place.longitude <= -56)
         applySmokePlume(reading, parseJson(fetchFromRole(fetch, ServiceRole::SmokePlumes, L"/v1/smoke/latest.geojson")),
                         place, now);
-    readings[36] = std::move(reading);
+    readings[kAirQuality] = std::move(reading);
 }
 
 }  // namespace hud

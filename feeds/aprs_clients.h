@@ -11,7 +11,7 @@
 
 namespace hud {
 
-// Reading 27 from the packet network's internet servers (APRS-IS) over TCP: a receive-only
+// APRS traffic from the packet network's internet servers (APRS-IS) over TCP: a receive-only
 // login with the callsign of "HUD-sources\aprs-call.txt" and everything heard within 12 s.
 Instrument fetchAprsIsTraffic(const Config& config, Seconds1601 now);
 
@@ -30,12 +30,12 @@ std::string readAprsCallsign(const std::wstring& path);
 // The login line of a receive-only client with a range filter of 820 km around the place.
 std::string aprsIsLoginLine(const std::string& callsign, const Place& place);
 
-// Reading 27 from what an APRS-IS server sent: the 10 nearest stations within 500 miles.
+// APRS traffic from what an APRS-IS server sent: the 10 nearest stations within 500 miles.
 Instrument parseAprsIsStream(std::string_view data, const Config& config, Seconds1601 now);
 // Degrees of a position field ("4903.50N"), NaN when malformed. The text must be long enough.
 double parseAprsCoordinate(std::string_view packet, size_t start, int degreeDigits, char positive, char negative);
 
-// Reading 27 from the packet-network web service, queried box by box around the place.
+// APRS traffic from the packet-network web service, queried box by box around the place.
 Instrument fetchAprsWebTraffic(const Config& config, FetchFunction fetch, Seconds1601 now);
 Instrument fetchAprsWebTrafficFrom(const wchar_t* host, const Config& config, FetchFunction fetch, Seconds1601 now);
 

@@ -9,7 +9,7 @@
 
 namespace hud {
 
-// The cruise-ships reading (105) for the place: the nearest of the built-in passenger ships.
+// The cruise-ships reading for the place: the nearest of the built-in passenger ships.
 Instrument fetchCruiseShips(const Place& place, Seconds1601 now, FetchFunction fetch);
 
 // The same from `host`, following the ships of `known` (sorted ascending). An empty host

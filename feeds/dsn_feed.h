@@ -6,7 +6,7 @@
 
 namespace hud {
 
-// The Deep Space Network reading (53) from the network's XML status document; an empty
+// The Deep Space Network reading from the network's XML status document; an empty
 // Instrument when the document is unusable.
 Instrument parseDsnXml(std::string_view body, uint64_t now);
 

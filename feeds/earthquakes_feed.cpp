@@ -86,9 +86,9 @@ void fetchEarthquakes(InstrumentMap& readings, FetchFunction fetch, const Place&
     }
 
     if (haveCandidate) promoteCandidate(nearby, place, candidate);
-    if (!nearby.entries.empty()) readings[32] = std::move(nearby);
+    if (!nearby.entries.empty()) readings[kEarthquakes] = std::move(nearby);
 
-    Instrument& world = readings[69];
+    Instrument& world = readings[kQuakeCount];
     world.layout = kValueHistory;
     world.series.assign(hourly.begin(), hourly.end());
     world.value = std::to_wstring(count);

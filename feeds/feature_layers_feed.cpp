@@ -91,11 +91,11 @@ void addLayerFeatures(Instrument& reading, const LayerQuery& query, const Place&
 void fetchInfrastructure(InstrumentMap& readings, FetchGroup group, FetchFunction fetch, const Place& place) {
     if (!(place.latitude > 16 && place.latitude < 73 && place.longitude < -60)) return;
     switch (group) {
-        case 76: addLayerFeatures(readings[76], {L"", true}, place, fetch); break;
-        case 29: addLayerFeatures(readings[29], {L"CellularTowers", false}, place, fetch); break;
-        case 24:
-            addLayerFeatures(readings[24], {L"FM_TransTowers", false}, place, fetch);
-            addLayerFeatures(readings[24], {L"AM_Transmission_Towers", false}, place, fetch);
+        case kReservoirs: addLayerFeatures(readings[kReservoirs], {L"", true}, place, fetch); break;
+        case kCellTowers: addLayerFeatures(readings[kCellTowers], {L"CellularTowers", false}, place, fetch); break;
+        case kAmFmRadio:
+            addLayerFeatures(readings[kAmFmRadio], {L"FM_TransTowers", false}, place, fetch);
+            addLayerFeatures(readings[kAmFmRadio], {L"AM_Transmission_Towers", false}, place, fetch);
             break;
         default: break;
     }

@@ -46,7 +46,7 @@ void fetchFireHotspots(InstrumentMap& readings, FetchFunction fetch, const Place
     const std::string body =
         fetchFromRole(fetch, ServiceRole::FireHotspots,
                       L"/data/active_fire/noaa-20-viirs-c2/csv/J1_VIIRS_C2_" + region + L"_24h.csv");
-    Instrument& reading = readings[33];
+    Instrument& reading = readings[kFireHotspots];
 
     std::string_view rest = body;
     while (!rest.empty()) {

@@ -6,7 +6,7 @@
 
 namespace hud {
 
-// The flight-restrictions reading (104) for the place.
+// The flight-restrictions reading for the place.
 Instrument fetchFlightRestrictions(const Place& place, Seconds1601 now, FetchFunction fetch);
 
 // Drops the restrictions that have ended; returns the map range in miles.

@@ -132,20 +132,20 @@ void readFuelMix(std::string_view text, Instrument& load, Instrument& renewables
 void fetchGridReadings(InstrumentMap& readings, FetchFunction fetch) {
     const std::string fuel = fetchFromRole(fetch, ServiceRole::GridOutlook, L"/outlook/current/fuelsource.csv");
     const std::string demand = fetchFromRole(fetch, ServiceRole::GridOutlook, L"/outlook/current/demand.csv");
-    Instrument& load = readings[74];
-    Instrument& renewables = readings[75];
+    Instrument& load = readings[kGridLoad];
+    Instrument& renewables = readings[kRenewables];
     load.layout = kValueHistory;
     renewables.layout = kValueHistory;
     Instrument forecast;
     forecast.layout = kValueHistory;
     readDemand(demand, load, forecast);
-    if (!forecast.value.empty()) readings[101] = std::move(forecast);
+    if (!forecast.value.empty()) readings[kGridForecast] = std::move(forecast);
 
     Instrument capacity;
     readCapacity(fetchFromRole(fetch, ServiceRole::GridOutlook, L"/outlook/current/stats.txt"), capacity);
-    if (!capacity.value.empty()) readings[100] = std::move(capacity);
+    if (!capacity.value.empty()) readings[kGridCapacity] = std::move(capacity);
 
-    readFuelMix(fuel, load, renewables, readings[99]);
+    readFuelMix(fuel, load, renewables, readings[kGenerationMixReading]);
 }
 
 }  // namespace hud

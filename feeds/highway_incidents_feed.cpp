@@ -29,7 +29,7 @@ void fetchHighwayIncidents(InstrumentMap& readings, FetchFunction fetch, const P
         entry.addRow(L"AREA", utf8ToShortText(decodeXmlText(textBetween(record, "<Area>", "<"))), L"");
         entry.addRow(L"ROAD", entry.subtitle, L"");
         entry.addRow(L"PT", utf8ToShortText(decodeXmlText(textBetween(record, "<LogTime>", "<"))), L"");
-        readings[78].addNearby(place, std::move(entry), 10, 90);
+        readings[kHighwayTraffic].addNearby(place, std::move(entry), 10, 90);
     }
 }
 

@@ -13,7 +13,7 @@ void fetchInfrastructure(InstrumentMap& readings, FetchGroup group, FetchFunctio
 void fetchInternetOutages(InstrumentMap& readings, FetchFunction fetch, Seconds1601 now);
 void fetchGridReadings(InstrumentMap& readings, FetchFunction fetch);
 
-// Reading 72 from an outage-events answer, with country centroids as tab-separated lines
+// Internet outages from an outage-events answer, with country centroids as tab-separated lines
 // (latitude, longitude, two-letter code, ...).
 Instrument internetOutagesReading(std::string_view body, std::string_view centroidLines);
 

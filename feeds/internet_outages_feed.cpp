@@ -75,7 +75,8 @@ void fetchInternetOutages(InstrumentMap& readings, FetchFunction fetch, Seconds1
         fetchFromRole(fetch, ServiceRole::InternetOutage,
                       formatWide(L"/v2/outages/events?entityType=country&from=%llu&until=%llu&limit=25", from, until));
     const char* override = testCentroids.load();
-    readings[72] = internetOutagesReading(body, override ? std::string(override) : loadGeoChunks('c', Place{}));
+    readings[kInternetOutages] =
+        internetOutagesReading(body, override ? std::string(override) : loadGeoChunks('c', Place{}));
 }
 
 void setCountryCentroidsForTesting(const char* centroidLines) { testCentroids = centroidLines; }

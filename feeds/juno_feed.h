@@ -11,7 +11,7 @@
 
 namespace hud {
 
-// The Juno dashboard reading (54).
+// The Juno dashboard reading.
 Instrument fetchJuno(FetchFunction fetch, const Place& place, Seconds1601 now);
 
 // The ephemeris query time of a second count: a quoted, URL-escaped "YYYY-MM-DD HH:00".

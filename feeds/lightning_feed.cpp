@@ -41,7 +41,7 @@ void fetchLightning(InstrumentMap& readings, FetchFunction fetch, const Place& p
         L"/lightning/flashes?bbox=" + formatWide(L"%.4f,%.4f,%.4f,%.4f", box.west, box.south, box.east, box.north) +
             L"&minutes=30&limit=300"));
     if (root.is<picojson::null>()) return;
-    addLightningFlashes(readings[35], root, place, now);
+    addLightningFlashes(readings[kLightning], root, place, now);
 }
 
 }  // namespace hud

@@ -75,7 +75,7 @@ void addPlacesFromText(std::string_view text, Metric metric, const Config& confi
         entry.latitude = latitude;
         entry.longitude = longitude;
         if (!target) target = &result[metric];
-        if (metric == 23) {
+        if (metric == kHamRepeaters) {
             double f = 0, offset = 0;
             if (!parseNumberStrict(cells[3], f) || !parseNumberStrict(cells[4], offset)) continue;
             entry.subtitle = cellText(cells, 7);
@@ -83,18 +83,18 @@ void addPlacesFromText(std::string_view text, Metric metric, const Config& confi
             continue;
         }
         double radius = 125;
-        if (metric == 28) {
+        if (metric == kAirports) {
             entry.subtitle = cellText(cells, 3);
             entry.addRow(L"ELEVATION", cellText(cells, 4), L"ft");
             entry.addRow(L"RUNWAY", cellText(cells, 5), L"");
             entry.addRow(L"LENGTH", cellText(cells, 6), L"ft");
             entry.addRow(L"RADIO / MHz", cellText(cells, 7), L"");
-        } else if (metric == 25) {
+        } else if (metric == kWeatherRadio) {
             entry.subtitle = cellText(cells, 4) + L" / " + cellText(cells, 6);
             entry.addRow(L"FREQUENCY", cellText(cells, 3), L"MHz");
             entry.addRow(L"ERP", cellText(cells, 5), L"W");
             radius = 180;
-        } else if (metric == 79 || metric == 80) {
+        } else if (metric == kMountainPeaks || metric == kFireLookouts) {
             entry.subtitle = cellText(cells, 3) + L" / GeoNames";
             entry.addRow(L"ELEVATION", cellText(cells, 4), L"m");
         } else {
@@ -117,19 +117,19 @@ void addBuiltinPlaces(char kind, Metric metric, const Config& config, std::map<M
 std::map<Metric, Instrument> nearbyListReadings(uint32_t group, const Config& config, uint64_t now) {
     std::map<Metric, Instrument> result;
     switch (group) {
-        case 23: {
+        case kHamRepeaters: {
             readSourceCsv(result, sourcesFolder() + L"repeaters.csv", 23, config, now);
-            auto it = result.find(23);
+            auto it = result.find(kHamRepeaters);
             if (it != result.end() && !it->second.isEmpty()) return result;
             result.clear();
-            addBuiltinPlaces('h', 23, config, result);
+            addBuiltinPlaces('h', kHamRepeaters, config, result);
             break;
         }
-        case 25: addBuiltinPlaces('w', 25, config, result); break;
-        case 28: addBuiltinPlaces('a', 28, config, result); break;
-        case 79:
-            addBuiltinPlaces('p', 79, config, result);
-            addBuiltinPlaces('l', 80, config, result);
+        case kWeatherRadio: addBuiltinPlaces('w', kWeatherRadio, config, result); break;
+        case kAirports: addBuiltinPlaces('a', kAirports, config, result); break;
+        case kMountainPeaks:
+            addBuiltinPlaces('p', kMountainPeaks, config, result);
+            addBuiltinPlaces('l', kFireLookouts, config, result);
             break;
         default: break;
     }

@@ -20,7 +20,7 @@ void addPlacesFromText(std::string_view text, Metric metric, const Config& confi
                        std::map<Metric, Instrument>& result);
 void addBuiltinPlaces(char kind, Metric metric, const Config& config, std::map<Metric, Instrument>& result);
 
-// Run by the scheduler for groups 23, 25, 28 and 79; any other group gives nothing.
+// Run by the scheduler for groups kHamRepeaters, kWeatherRadio, kAirports and kMountainPeaks; others give nothing.
 std::map<Metric, Instrument> nearbyListReadings(uint32_t group, const Config& config, uint64_t now);
 
 }  // namespace hud

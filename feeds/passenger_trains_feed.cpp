@@ -30,7 +30,7 @@ void fetchPassengerTrains(InstrumentMap& readings, FetchFunction fetch, const Pl
             entry.addRow(L"HEADING", jsonWideMember(train, "heading"), L"");
             entry.addRow(L"TO", entry.subtitle, L"");
             entry.addTimeRow(L"", time);
-            readings[77].addNearby(place, std::move(entry), 10, 175);
+            readings[kPassengerTrains].addNearby(place, std::move(entry), 10, 175);
         }
     }
 }

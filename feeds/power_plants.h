@@ -27,7 +27,7 @@ const wchar_t* powerPlantFuelName(unsigned fuel);
 // The ten nearest plants of `records` within 250 miles of the place; empty for an invalid place.
 Instrument nearbyPowerPlantsIn(const Place& place, std::string_view records);
 
-// The power-plants reading (102) from the list compiled into the program; empty when the
+// The power-plants reading from the list compiled into the program; empty when the
 // program carries no list.
 Instrument nearbyPowerPlants(const Place& place);
 

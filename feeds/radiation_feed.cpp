@@ -39,7 +39,7 @@ void fetchRadiation(InstrumentMap& readings, FetchFunction fetch, const Place& p
                      L"\u00B5Sv/h");
         reading.addNearby(place, std::move(entry), 10, 125);
     }
-    if (!reading.entries.empty()) readings[42] = std::move(reading);
+    if (!reading.entries.empty()) readings[kRadiation] = std::move(reading);
 }
 
 }  // namespace hud

@@ -14,7 +14,7 @@ void fetchSubseaCables(InstrumentMap& readings, FetchFunction fetch, const Place
     const picojson::value root =
         parseJson(fetchFromRole(fetch, ServiceRole::SubseaCables, L"/api/v3/cable/cable-geo.json"));
 
-    Instrument& reading = readings[73];
+    Instrument& reading = readings[kSubseaCables];
     reading.source = L"TeleGeography";
     for (const picojson::value& feature : jsonArrayOrEmpty(jsonMember(root, "features"))) {
         ReadingEntry entry;

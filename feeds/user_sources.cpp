@@ -42,10 +42,13 @@ std::string lowerAscii(std::string text) {
 }
 
 bool isSingleValueMetric(Metric metric) {
-    return metric == 57 || metric == 61 || metric == 67 || metric == 68 || metric == 70;
+    return metric == kGpuMemory || metric == kDriveHealth || metric == kLocalInference || metric == kUpsTelemetry ||
+           metric == kWorldFlights;
 }
 
-bool usedWhateverTime(Metric metric) { return metric == 23 || metric == 24 || metric == 29; }
+bool usedWhateverTime(Metric metric) {
+    return metric == kHamRepeaters || metric == kAmFmRadio || metric == kCellTowers;
+}
 
 void addReentry(Instrument& reading, ReadingEntry entry, const SourceRow& row) {
     entry.eventTime = entry.time;
@@ -63,7 +66,7 @@ void addReentry(Instrument& reading, ReadingEntry entry, const SourceRow& row) {
 void addSingleValue(std::map<Metric, Instrument>& result, Metric metric, const SourceRow& row,
                     const std::wstring& title, const std::wstring& subtitle, uint64_t time) {
     Metric target = metric;
-    if (metric == 57) {
+    if (metric == kGpuMemory) {
         const std::string& sensor = row.raw("sensor");
         if (sensor == "cpu")
             target = 59;
@@ -88,7 +91,7 @@ void addNearbyRow(std::map<Metric, Instrument>& result, Metric metric, const Sou
         return;
     entry.latitude = latitude;
     entry.longitude = longitude;
-    if (metric == 23) {
+    if (metric == kHamRepeaters) {
         double f = 0, offset = 0;
         if (!parseNumberStrict(row.raw("frequency"), f)) return;
         if (!parseNumberStrict(row.raw("offset"), offset)) offset = 0;
@@ -99,7 +102,7 @@ void addNearbyRow(std::map<Metric, Instrument>& result, Metric metric, const Sou
         if (row.raw("duplex") == "-") offset = -std::fabs(offset);
         std::wstring tone = row.text("rtonefreq");
         if (tone.empty()) tone = row.text("tone");
-        addRepeaterEntry(result[23], config, std::move(entry), f, offset, tone, row.text("mode"));
+        addRepeaterEntry(result[kHamRepeaters], config, std::move(entry), f, offset, tone, row.text("mode"));
         return;
     }
     for (const char* column : kSourceEntryColumns) {
@@ -108,7 +111,7 @@ void addNearbyRow(std::map<Metric, Instrument>& result, Metric metric, const Sou
         std::wstring value = row.text(column);
         if (!value.empty()) entry.rows.push_back({utf8ToShortText(column), value, L""});
     }
-    if (metric == 27) {
+    if (metric == kAprsTraffic) {
         std::wstring text = utf8ToDisplayText(row.raw("message"));
         std::wstring label = L"MESSAGE";
         if (!text.empty()) {
@@ -119,7 +122,7 @@ void addNearbyRow(std::map<Metric, Instrument>& result, Metric metric, const Sou
             entry.subtitle = L"APRS";
         }
         entry.report = std::make_shared<AprsReport>(2, std::move(text), utf8ToDisplayText(row.raw("packet")), label);
-        result[27].addNearby(config.place, std::move(entry), 10, 500);
+        result[kAprsTraffic].addNearby(config.place, std::move(entry), 10, 500);
         return;
     }
     result[metric].addNearby(config.place, std::move(entry), 10, 175);
@@ -193,9 +196,9 @@ void readSourceText(std::map<Metric, Instrument>& result, std::string_view text,
         entry.title = title;
         entry.subtitle = subtitle;
         entry.time = time;
-        if (metric == 51) {
+        if (metric == kReentries) {
             if (!(now < time && time <= now + kReentryHorizonSeconds)) continue;
-            addReentry(result[51], std::move(entry), row);
+            addReentry(result[kReentries], std::move(entry), row);
             continue;
         }
         bool fresh = time != 0 && time <= now + 60 && time + keepSeconds >= now;

@@ -13,7 +13,7 @@ void fetchVolcanoes(InstrumentMap& readings, FetchFunction fetch, const Place& p
         parseJson(fetchFromRole(fetch, ServiceRole::Volcanoes, L"/vsc/api/volcanoApi/elevated"));
     if (!root.is<picojson::array>()) return;
 
-    Instrument& reading = readings[38];
+    Instrument& reading = readings[kVolcanoes];
     for (const picojson::value& volcano : root.get<picojson::array>()) {
         ReadingEntry entry;
         entry.title = jsonWideMember(volcano, "vName");

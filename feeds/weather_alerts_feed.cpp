@@ -13,7 +13,7 @@ void fetchWeatherAlerts(InstrumentMap& readings, FetchFunction fetch, const Plac
                                 formatWide(L"/alerts/active?point=%.4f,%.4f", place.latitude, place.longitude)));
     if (!root.is<picojson::object>()) return;
 
-    Instrument& reading = readings[41];
+    Instrument& reading = readings[kWeatherAlerts];
     reading.layout = kList;
     for (const picojson::value& feature : jsonArrayOrEmpty(jsonMember(root, "features"))) {
         const picojson::value& properties = jsonMember(feature, "properties");

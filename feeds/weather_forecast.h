@@ -65,7 +65,7 @@ Report parseForecast(std::string_view body);
 // The condition word of a weather code 0..99 (integer part); empty outside that range.
 const wchar_t* weatherConditionWord(int code);
 
-// Writes readings 12 (weather) and 14 (weekly forecast) of the snapshot from the forecast.
+// Writes the weather and weekly-forecast readings of the snapshot from the forecast.
 void updateWeatherReadings(SystemSnapshot& snapshot, const WeatherForecast& forecast, const Config& config,
                            uint64_t now);
 

@@ -20,7 +20,7 @@ void addPastSample(InstrumentMap& readings, Metric metric, double value, Seconds
     reading.source = L"Open-Meteo";
     reading.caption = L"24H";
     reading.series.push_back(value);
-    if (metric == 82) {
+    if (metric == kAirPressure) {
         reading.value = formatFixed(value, 1);
         reading.unit = L"hPa";
     } else {
@@ -72,7 +72,7 @@ void fetchSnowPressureSolar(InstrumentMap& readings, FetchFunction fetch, const 
         peak = std::max(peak, output);
     }
     if (solar.size() == 24) {
-        Instrument& reading = readings[103];
+        Instrument& reading = readings[kSolarPotential];
         reading.layout = kValueHistory;
         reading.value = formatFixed(total / 1000, 2);
         reading.unit = L"kWh";
@@ -85,14 +85,14 @@ void fetchSnowPressureSolar(InstrumentMap& readings, FetchFunction fetch, const 
         reading.addRow(L"LOSSES", L"20", L"%");
     }
 
-    if (const auto found = readings.find(82); found != readings.end() && !found->second.series.empty()) {
+    if (const auto found = readings.find(kAirPressure); found != readings.end() && !found->second.series.empty()) {
         Instrument& reading = found->second;
         const auto [low, high] = std::minmax_element(reading.series.begin(), reading.series.end());
         reading.addRow(L"Δ 24H", formatFixed(reading.series.back() - reading.series.front(), 1), L"hPa");
         reading.addRow(L"MIN", formatFixed(*low, 1), L"");
         reading.addRow(L"MAX", formatFixed(*high, 1), L"");
     }
-    if (const auto found = readings.find(81); found != readings.end())
+    if (const auto found = readings.find(kSnowpack); found != readings.end())
         found->second.addRow(L"SNOW / 24H", formatFixed(snowfallSum, 1), L"cm");
 }
 

@@ -72,7 +72,7 @@ bool readOverride(FetchGroup group, const Config& config, Seconds1601 now, Instr
     return false;
 }
 
-// Reading 27: the TCP servers when the user named a callsign, the user's file alone when
+// APRS traffic: the TCP servers when the user named a callsign, the user's file alone when
 // there is one, else the web service.
 void fetchAprsTraffic(InstrumentMap& readings, const Config& config, Seconds1601 now, FetchFunction fetch) {
     if (fetch == &defaultFetch) {

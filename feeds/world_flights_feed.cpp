@@ -47,7 +47,7 @@ void fetchWorldFlights(InstrumentMap& readings, FetchFunction fetch) {
     if (!scanCount(text, tracked) || !scanCount(std::string_view(text).substr(dot + 2), ground)) return;
     if (tracked < ground || tracked > 1000000) return;
 
-    Instrument& reading = readings[70];
+    Instrument& reading = readings[kWorldFlights];
     reading.value = formatWide(L"%llu", static_cast<unsigned long long>(tracked));
     reading.unit = L"ADS-B";
     reading.source = worldFlightsDomain();

@@ -16,7 +16,7 @@ enum class StripKind { None, Alert, NowPlaying, Sensors, Adapter, Clock, Catalog
 StripKind defaultTileStrip(const Model& model, const Config& config, const Panel& panel);
 // The drawer of a strip cell of the board.
 StripKind stripCellKind(const Panel& strip);
-// What a strip cell's stamp records: a header's meter reading (22 when none), 22 + a history
+// What a strip cell's stamp records: a header's meter reading (kNoMetric when none), 22 + a history
 // strip's reading, 44 caution or launch, 45 now playing, 46 sensors, 47 adapter, 48 clock,
 // 44 + the catalogue reading.
 int stripCode(const Panel& strip);

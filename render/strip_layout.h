@@ -44,7 +44,7 @@ struct ChartPoint {
 // The 30-second history line: oldest first, the newest at x = right - 3.
 std::vector<ChartPoint> historyPoints(const std::deque<double>& history, bool percent, float right);
 
-// The clock strip's cells: readings 17, 11, 10 that are on, in that order.
+// The clock strip's cells: date, uptime and local clock, those that are on, in that order.
 std::vector<Metric> clockCells(const Config& config);
 std::wstring clockDateText(const SYSTEMTIME& time);
 // "UP 5h 07m" below a day, else "UP 1d 1h" (translated patterns).

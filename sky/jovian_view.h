@@ -9,7 +9,7 @@
 
 namespace hud {
 
-// Recomputes reading 54's view for the place and time, creating the view when missing.
+// Recomputes the Juno dashboard's view for the place and time, creating the view when missing.
 void updateJovianView(Instrument& reading, const Place& place, Seconds1601 now);
 
 using Vec3 = std::array<double, 3>;

@@ -51,11 +51,11 @@ ReadingEntry makePassEntry(const SatellitePass& pass, const std::wstring& title)
 // first's start and its start azimuth is less than 20 degrees away.
 bool crossesWithTrain(const SatellitePass& first, const SatellitePass& member);
 
-// Readings 43, 30, 49 and 71 for the place at `now`, added to `result`.
+// ISS visibility, amateur passes, Starlink trains and above-horizon for the place at `now`, added to `result`.
 void buildSatelliteGrid(OrbitCatalog& catalog, const Place& place, Seconds1601 now,
                         std::map<Metric, Instrument>& result);
 
-// Reading 55 from the crewed stations of the last sky; an empty Instrument when none can be shown.
+// Space stations from the crewed stations of the last sky; an empty Instrument when none can be shown.
 Instrument buildStationView(const SatelliteGridState& state, Seconds1601 now);
 
 namespace detail {

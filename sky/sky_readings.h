@@ -42,7 +42,7 @@ struct BodyDirection {
 };
 BodyDirection bodyHorizon(astro_body_t body, astro_time_t& time, const astro_observer_t& observer);
 
-// Readings 44, 45, 50 and 48, and 46 when every planet could be computed, into `result`.
+// Moon, sun, day and night and meteor showers, and the planets when every planet could be computed, into `result`.
 void computeSkyReadings(std::map<Metric, Instrument>& result, const Place& place, Seconds1601 now);
 
 // Pieces of the readings, exposed for tests.

@@ -6,7 +6,7 @@
 
 namespace hud {
 
-// Reading 56: the sky above the place; an empty Instrument for an invalid place.
+// The star chart: the sky above the place; an empty Instrument for an invalid place.
 Instrument buildStarChart(const Place& place, Seconds1601 now);
 
 }  // namespace hud

@@ -10,7 +10,7 @@
 
 namespace hud {
 
-// Readings 85 to 93 for the configured place at `now`, added to `result`.
+// The time-and-place readings (24-hour clock to world clocks) for the configured place at `now`, added to `result`.
 void updateTimeAndPlace(std::map<Metric, Instrument>& result, const Config& config, Seconds1601 now);
 
 // Leap seconds from 1981 to 2017, as UTC seconds since the GPS epoch (1980-01-06 00:00).

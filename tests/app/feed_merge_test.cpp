@@ -38,14 +38,14 @@ protected:
 };
 
 TEST_F(FeedMergeTest, DeepSpacePowerHistoryGrowsAcrossMerges) {
-    enable({53});
-    merge(53, {{53, parseDsnXml(dsnAt(now(), "-140"), now())}});
+    enable({kDeepSpaceNetwork});
+    merge(kDeepSpaceNetwork, {{kDeepSpaceNetwork, parseDsnXml(dsnAt(now(), "-140"), now())}});
     advance(300);
-    merge(53, {{53, parseDsnXml(dsnAt(now(), "-139"), now())}});
-    EXPECT_EQ(model.instruments.at(53).links.at(0).powerHistory, (std::vector<double>{-140, -139}));
+    merge(kDeepSpaceNetwork, {{kDeepSpaceNetwork, parseDsnXml(dsnAt(now(), "-139"), now())}});
+    EXPECT_EQ(model.instruments.at(kDeepSpaceNetwork).links.at(0).powerHistory, (std::vector<double>{-140, -139}));
     advance(601);
-    merge(53, {{53, parseDsnXml(dsnAt(now(), "-138"), now())}});
-    EXPECT_EQ(model.instruments.at(53).links.at(0).powerHistory, std::vector<double>{-138});
+    merge(kDeepSpaceNetwork, {{kDeepSpaceNetwork, parseDsnXml(dsnAt(now(), "-138"), now())}});
+    EXPECT_EQ(model.instruments.at(kDeepSpaceNetwork).links.at(0).powerHistory, std::vector<double>{-138});
 }
 
 // Two restrictions: one ends five minutes after the start, the other eight (both before the reading goes stale).
@@ -79,29 +79,29 @@ std::string restrictionBody(const wchar_t* host, const std::wstring& path) {
 }
 
 TEST_F(FeedMergeTest, EndedRestrictionsArePrunedBetweenFetches) {
-    enable({104});
+    enable({kFlightRestrictions});
     config.place = Place{L"Cape", 28.4, -80.6, L""};
     update();  // the scheduler takes the place before anything is merged
     const Instrument fetched = fetchFlightRestrictionsWith(config.place, now(), restrictionBody, false);
     ASSERT_EQ(fetched.entries.size(), 2u) << testing::PrintToString(fetched.value);
-    merge(104, {{104, fetched}});
-    ASSERT_EQ(model.instruments.at(104).entries.size(), 2u);
-    EXPECT_EQ(model.instruments.at(104).eventTime, now() + 300);
+    merge(kFlightRestrictions, {{kFlightRestrictions, fetched}});
+    ASSERT_EQ(model.instruments.at(kFlightRestrictions).entries.size(), 2u);
+    EXPECT_EQ(model.instruments.at(kFlightRestrictions).eventTime, now() + 300);
 
     advance(299);
     update();
-    EXPECT_EQ(model.instruments.at(104).entries.size(), 2u);
+    EXPECT_EQ(model.instruments.at(kFlightRestrictions).entries.size(), 2u);
     advance(1);
     update();
-    ASSERT_TRUE(has(104));
-    ASSERT_EQ(model.instruments.at(104).entries.size(), 1u);
-    EXPECT_EQ(model.instruments.at(104).entries[0].title, L"FAR, FL");
-    EXPECT_EQ(model.instruments.at(104).eventTime, now() + 180);
+    ASSERT_TRUE(has(kFlightRestrictions));
+    ASSERT_EQ(model.instruments.at(kFlightRestrictions).entries.size(), 1u);
+    EXPECT_EQ(model.instruments.at(kFlightRestrictions).entries[0].title, L"FAR, FL");
+    EXPECT_EQ(model.instruments.at(kFlightRestrictions).eventTime, now() + 180);
 
     advance(180);
     update();
-    EXPECT_FALSE(has(104));
-    EXPECT_EQ(status(104), L"No reports");
+    EXPECT_FALSE(has(kFlightRestrictions));
+    EXPECT_EQ(status(kFlightRestrictions), L"No reports");
 }
 
 }  // namespace

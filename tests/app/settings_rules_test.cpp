@@ -75,23 +75,23 @@ TEST(SettingsRules, EnergyInputIsCheckedBeforeAnythingIsStored) {
     }
 
     Config config;
-    ASSERT_FALSE(config.isEnabled(97));
-    ASSERT_FALSE(config.isEnabled(98));
+    ASSERT_FALSE(config.isEnabled(kElectricityCost));
+    ASSERT_FALSE(config.isEnabled(kSmartPlug));
     applyEnergyInput(config, checkEnergyInput(L"0,25", L"192.168.1.20"));
     EXPECT_DOUBLE_EQ(config.energyRate, 0.25);
     EXPECT_EQ(config.plugIp, L"192.168.1.20");
-    EXPECT_TRUE(config.isEnabled(97));
-    EXPECT_TRUE(config.isEnabled(98));
+    EXPECT_TRUE(config.isEnabled(kElectricityCost));
+    EXPECT_TRUE(config.isEnabled(kSmartPlug));
     // Unchanged values leave the readings as the user set them.
-    config.instruments.reset(97);
+    config.instruments.reset(kElectricityCost);
     applyEnergyInput(config, checkEnergyInput(L"0.25", L"192.168.1.20"));
-    EXPECT_FALSE(config.isEnabled(97));
+    EXPECT_FALSE(config.isEnabled(kElectricityCost));
     // Clearing both switches both off.
-    config.instruments.set(97);
+    config.instruments.set(kElectricityCost);
     applyEnergyInput(config, checkEnergyInput(L"", L""));
     EXPECT_EQ(config.energyRate, 0);
-    EXPECT_FALSE(config.isEnabled(97));
-    EXPECT_FALSE(config.isEnabled(98));
+    EXPECT_FALSE(config.isEnabled(kElectricityCost));
+    EXPECT_FALSE(config.isEnabled(kSmartPlug));
     EXPECT_EQ(energyRateText(0), L"");
     EXPECT_EQ(energyRateText(0.123456789), L"0.12345679");
 }
@@ -104,8 +104,8 @@ TEST(SettingsRules, SwitchesToggleTheirSetting) {
     EXPECT_TRUE(config.instrumentTones);
     EXPECT_TRUE(toggleSetting(config, readingSwitchId(kBattery)));
     EXPECT_TRUE(config.isEnabled(kBattery));
-    EXPECT_TRUE(toggleSetting(config, readingSwitchId(105)));
-    EXPECT_FALSE(config.isEnabled(105));
+    EXPECT_TRUE(toggleSetting(config, readingSwitchId(kCruiseShips)));
+    EXPECT_FALSE(config.isEnabled(kCruiseShips));
     EXPECT_FALSE(toggleSetting(config, readingSwitchId(kNoMetric)));
     EXPECT_FALSE(toggleSetting(config, kIdRunAtStartup));
     EXPECT_FALSE(toggleSetting(config, kIdCelsius));
@@ -148,8 +148,8 @@ TEST(SettingsRules, SwitchStatesAndParentReadings) {
                    {kIdHideStationary, kMarineTraffic},
                    {kIdHideNorad, kSatelliteGrid},
                    {kIdSatelliteMap, kSatelliteGrid},
-                   {kIdFirstRadioMode, 23},
-                   {kIdLastRadioBand, 23}}) {
+                   {kIdFirstRadioMode, kHamRepeaters},
+                   {kIdLastRadioBand, kHamRepeaters}}) {
         Config on;
         EXPECT_TRUE(on.controlEnabled(c.id)) << c.id;
         if (isBuiltin(c.parent))
@@ -215,12 +215,12 @@ TEST(SettingsRules, ReadingsPanelHoldsEveryReadingOnce) {
         return -1;
     };
     // The Space section's catalogue rows come before its two launch switches.
-    EXPECT_LT(top(readingSwitchId(56)), top(kIdSpaceXOnly));
+    EXPECT_LT(top(readingSwitchId(kStarChartReading)), top(kIdSpaceXOnly));
     EXPECT_LT(top(kIdSpaceXOnly), top(kIdHideEmptyLaunches));
     // Energy: the rate fields, then 95..98, then the rest of the category in catalogue order.
-    EXPECT_LT(top(kIdEnergyRate), top(readingSwitchId(95)));
-    EXPECT_LT(top(readingSwitchId(98)), top(readingSwitchId(58)));
-    EXPECT_LT(top(readingSwitchId(58)), top(readingSwitchId(103)));
+    EXPECT_LT(top(kIdEnergyRate), top(readingSwitchId(kPcPower)));
+    EXPECT_LT(top(readingSwitchId(kSmartPlug)), top(readingSwitchId(kGpuPower)));
+    EXPECT_LT(top(readingSwitchId(kGpuPower)), top(readingSwitchId(kSolarPotential)));
     // A catalogue row: switch, status label and a Show button of min(66, half / 3) at the right edge.
     for (const PanelItem& item : layout.items) {
         if (item.id == kIdFirstShow + 23) {
@@ -302,15 +302,15 @@ TEST(SettingsRules, StatusTexts) {
     EXPECT_EQ(percentText(85), L"85%");
     EXPECT_EQ(placeText({L"Paris", 48.85, 2.35, L", France"}), L"Paris, France");
 
-    config.instruments.reset(32);
-    EXPECT_EQ(catalogueStatusText(config, 32, L"12:00  USGS"), L"Off");
-    config.instruments.set(32);
-    EXPECT_EQ(catalogueStatusText(config, 32, L"12:00  USGS"), L"12:00  USGS");
-    EXPECT_EQ(catalogueStatusText(config, 32, L""), L"USGS \u2022 24H");
-    config.instruments.set(97);
-    config.instruments.set(98);
-    EXPECT_EQ(catalogueStatusText(config, 97, L"x"), L"Set rate");
-    EXPECT_EQ(catalogueStatusText(config, 98, L"x"), L"Set plug IP");
+    config.instruments.reset(kEarthquakes);
+    EXPECT_EQ(catalogueStatusText(config, kEarthquakes, L"12:00  USGS"), L"Off");
+    config.instruments.set(kEarthquakes);
+    EXPECT_EQ(catalogueStatusText(config, kEarthquakes, L"12:00  USGS"), L"12:00  USGS");
+    EXPECT_EQ(catalogueStatusText(config, kEarthquakes, L""), L"USGS \u2022 24H");
+    config.instruments.set(kElectricityCost);
+    config.instruments.set(kSmartPlug);
+    EXPECT_EQ(catalogueStatusText(config, kElectricityCost, L"x"), L"Set rate");
+    EXPECT_EQ(catalogueStatusText(config, kSmartPlug, L"x"), L"Set plug IP");
 
     EXPECT_EQ(readingsHintText(config), L"");
     config.selectMode(kModeSpace);

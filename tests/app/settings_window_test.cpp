@@ -263,15 +263,15 @@ TEST_F(SettingsWindowTest, EnergyFieldsAreValidatedBeforeStoring) {
     EXPECT_EQ(boxLog.count, 2);
     EXPECT_DOUBLE_EQ(config.energyRate, 0.25);
     EXPECT_EQ(config.plugIp, L"192.168.1.20");
-    EXPECT_TRUE(config.isEnabled(97));
-    EXPECT_TRUE(config.isEnabled(98));
+    EXPECT_TRUE(config.isEnabled(kElectricityCost));
+    EXPECT_TRUE(config.isEnabled(kSmartPlug));
     EXPECT_EQ(changes(), 1u);
-    EXPECT_EQ(textOf(panelControl(kIdFirstReadingStatus + 97)), L"Local rate");
+    EXPECT_EQ(textOf(panelControl(kIdFirstReadingStatus + static_cast<int>(kElectricityCost))), L"Local rate");
 
     // Show buttons post the reading to the owner.
-    click(panelControl(kIdFirstShow + 97));
+    click(panelControl(kIdFirstShow + static_cast<int>(kElectricityCost)));
     ASSERT_FALSE(ownerLog.posted.empty());
-    EXPECT_EQ(ownerLog.posted.back(), std::make_pair(kMsgShowReading, static_cast<WPARAM>(97)));
+    EXPECT_EQ(ownerLog.posted.back(), std::make_pair(kMsgShowReading, static_cast<WPARAM>(kElectricityCost)));
 }
 
 TEST_F(SettingsWindowTest, ReadingsPanelScrollsBySectionWheelAndFocus) {

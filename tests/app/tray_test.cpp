@@ -421,9 +421,9 @@ TEST(TrayCommands, PageJumpsAndReadingsOnlyForEnabledReadings) {
     QuietApp q;
     App& app = q.app;
     app.config.readings &= ~(1u << kSatelliteGrid);
-    app.instruments.focus = 40;
+    app.instruments.focus = kTides;
     app.runTrayCommand(kCmdSatelliteGrid);
-    EXPECT_EQ(app.instruments.focus, 40u) << "reading off: nothing";
+    EXPECT_EQ(app.instruments.focus, kTides) << "reading off: nothing";
 
     app.config.readings |= 1u << kSatelliteGrid;
     app.hidden = true;

@@ -20,7 +20,7 @@ TEST(Worker, RequestsBeforeWakingFoldIntoOneSample) {
             seenForce = force;
             seenMonitor = monitor;
             SystemSnapshot snapshot;
-            snapshot.slots[0].valueText = L"sampled";
+            snapshot.slots[kCpuLoad].valueText = L"sampled";
             return snapshot;
         });
         Config first, second;
@@ -30,8 +30,8 @@ TEST(Worker, RequestsBeforeWakingFoldIntoOneSample) {
         worker.request(second, L"\\\\.\\DISPLAY2", false);
         worker.start(nullptr);
         // The sampler returns before the worker stores its snapshot: wait for the stored one.
-        test::waitUntil([&] { return worker.copySnapshot().slots[0].valueText == L"sampled"; });
-        EXPECT_EQ(worker.copySnapshot().slots[0].valueText, L"sampled");
+        test::waitUntil([&] { return worker.copySnapshot().slots[kCpuLoad].valueText == L"sampled"; });
+        EXPECT_EQ(worker.copySnapshot().slots[kCpuLoad].valueText, L"sampled");
     }  // the destructor stops and joins
     EXPECT_EQ(calls.load(), 1);
     EXPECT_EQ(seenReadings.load(), 2u);

@@ -21,25 +21,26 @@ TEST(Catalogue, IdsAreContiguousAndGroupsAreRows) {
         EXPECT_GT(info.refreshSeconds, 0u);
     }
     for (Metric m = 0; m < kBuiltinCount; ++m) EXPECT_TRUE(names.insert(kBuiltinNames[m]).second);
-    EXPECT_EQ(findGroupInfo(83), nullptr);
-    EXPECT_EQ(findMetricInfo(83)->group, 84u);
-    EXPECT_EQ(findMetricInfo(30)->group, 43u);  // the group column, not the smallest id
+    EXPECT_EQ(findGroupInfo(kWeatherStations), nullptr);
+    EXPECT_EQ(findMetricInfo(kWeatherStations)->group, kAirportWeather);
+    EXPECT_EQ(findMetricInfo(kAmateurPasses)->group, kIssVisibility);  // the group column, not the smallest id
     EXPECT_EQ(findMetricInfo(kNoMetric), nullptr);
-    EXPECT_EQ(findMetricInfo(106), nullptr);
+    EXPECT_EQ(findMetricInfo(kMetricLimit), nullptr);
 }
 
 TEST(Catalogue, LocalSourcesAreExactlyTheListedGroups) {
     std::set<FetchGroup> local;
     for (const MetricInfo& info : kMetricCatalogue)
         if (isLocalSource(info.group)) local.insert(info.group);
-    EXPECT_EQ(local, (std::set<FetchGroup>{57, 61, 62, 64, 65, 67, 68}));
+    EXPECT_EQ(local, (std::set<FetchGroup>{kGpuMemory, kDriveHealth, kNetworkLatency, kTopProcesses, kAudioSpectrum,
+                                           kLocalInference, kUpsTelemetry}));
 }
 
 TEST(Catalogue, ConfiguredSourceLabels) {
-    EXPECT_EQ(catalogueSourceLabel(*findMetricInfo(62)).rfind(L"ICMP \u2022 ", 0), 0u);
-    EXPECT_GT(catalogueSourceLabel(*findMetricInfo(62)).size(), 7u);
-    EXPECT_FALSE(catalogueSourceLabel(*findMetricInfo(70)).empty());
-    EXPECT_EQ(catalogueSourceLabel(*findMetricInfo(32)), L"USGS \u2022 24H");
+    EXPECT_EQ(catalogueSourceLabel(*findMetricInfo(kNetworkLatency)).rfind(L"ICMP \u2022 ", 0), 0u);
+    EXPECT_GT(catalogueSourceLabel(*findMetricInfo(kNetworkLatency)).size(), 7u);
+    EXPECT_FALSE(catalogueSourceLabel(*findMetricInfo(kWorldFlights)).empty());
+    EXPECT_EQ(catalogueSourceLabel(*findMetricInfo(kEarthquakes)), L"USGS \u2022 24H");
 }
 
 TEST(ReadingModes, MembershipAndDefaults) {
@@ -50,13 +51,13 @@ TEST(ReadingModes, MembershipAndDefaults) {
     EXPECT_TRUE(metricInMode(kModeTraffic, kMarineTraffic));
     EXPECT_TRUE(metricInMode(kModeSpace, kSatelliteGrid));
     EXPECT_TRUE(metricInMode(kModeSystem, kBattery));
-    EXPECT_TRUE(metricInMode(kModeEnergy, 58));    // category 7
-    EXPECT_TRUE(metricInMode(kModeHardware, 57));  // category 3
-    EXPECT_FALSE(metricInMode(kModeHardware, 58));
+    EXPECT_TRUE(metricInMode(kModeEnergy, kGpuPower));     // category 7
+    EXPECT_TRUE(metricInMode(kModeHardware, kGpuMemory));  // category 3
+    EXPECT_FALSE(metricInMode(kModeHardware, kGpuPower));
     InstrumentSet defaults = defaultEnabledMetrics();
     EXPECT_EQ(defaults.count(), 83u - 9u);
-    EXPECT_FALSE(defaults.test(27));
-    EXPECT_TRUE(defaults.test(32));
+    EXPECT_FALSE(defaults.test(kAprsTraffic));
+    EXPECT_TRUE(defaults.test(kEarthquakes));
     Config config;
     EXPECT_FALSE(config.isEnabled(kBattery));
     EXPECT_TRUE(config.isEnabled(kCpuLoad));

@@ -66,7 +66,7 @@ Config unusualConfig() {
     c.energyRate = 0.2;
     c.plugIp = L"10.0.0.2";
     c.readings = 0x3FFFFF;
-    c.instruments.reset(40);
+    c.instruments.reset(kTides);
     c.language = 2;
     c.decorativeJapanese = false;
     c.primaryBGR = 0x123456;
@@ -200,8 +200,8 @@ TEST(ConfigRead, EveryKeyWithValidOutOfRangeAndWrongTypeValues) {
         {R"("radioBands": false)", nullptr},
         {R"("instruments": {"Earthquakes": false, "Tides": true})",
          [](Config& c) {
-             c.instruments.reset(32);
-             c.instruments.set(40);
+             c.instruments.reset(kEarthquakes);
+             c.instruments.set(kTides);
          }},
         {R"("instruments": {"Earthquakes": 0})", nullptr},
         {R"("instruments": [false])", nullptr},
@@ -264,16 +264,21 @@ TEST(ConfigRead, ReadingCountMigrations) {
         {R"("readings": 8127, "readingCount": 13)", 0x3FFFBF},
         {R"("readings": 8127, "readingCount": 14)", 0x3FDFBF},  // no System info
         {R"("readings": 8127, "readingCount": 22)", 0x1FBF},
-        {R"("readings": 8128, "readingCount": 13)", 0x1FC0 | 1u << 14 | 1u << 15 | 1u << 16 | 1u << 17 | 1u << 21},
-        {R"("readings": 1, "readingCount": 17)", 1u | 1u << 18 | 1u << 19},
-        {R"("readings": 4096, "readingCount": 14)", 4096u | 1u << 14 | 1u << 15 | 1u << 16 | 1u << 21},
-        {R"("readings": 4096, "readingCount": 15)", 4096u | 1u << 15 | 1u << 16 | 1u << 21},
-        {R"("readings": 8, "readingCount": 20)", 8u | 1u << 20},
-        {R"("readings": 32768, "readingCount": 21)", 32768u | 1u << 21},
-        {R"("readings": 0, "readingCount": 15)", 1u << 15 | 1u << 16 | 1u << 21},
+        {R"("readings": 8128, "readingCount": 13)", 0x1FC0 | builtinBit(kWeeklyForecast) | builtinBit(kFlightGrid) |
+                                                        builtinBit(kSatelliteGrid) | builtinBit(kDate) |
+                                                        builtinBit(kMarineTraffic)},
+        {R"("readings": 1, "readingCount": 17)", 1u | builtinBit(kPcTemperatures) | builtinBit(kFanSpeeds)},
+        {R"("readings": 4096, "readingCount": 14)", 4096u | builtinBit(kWeeklyForecast) | builtinBit(kFlightGrid) |
+                                                        builtinBit(kSatelliteGrid) | builtinBit(kMarineTraffic)},
+        {R"("readings": 4096, "readingCount": 15)",
+         4096u | builtinBit(kFlightGrid) | builtinBit(kSatelliteGrid) | builtinBit(kMarineTraffic)},
+        {R"("readings": 8, "readingCount": 20)", 8u | builtinBit(kNetworkAdapter)},
+        {R"("readings": 32768, "readingCount": 21)", 32768u | builtinBit(kMarineTraffic)},
+        {R"("readings": 0, "readingCount": 15)",
+         builtinBit(kFlightGrid) | builtinBit(kSatelliteGrid) | builtinBit(kMarineTraffic)},
         {R"("readings": 0, "readingCount": 16)", 0},
-        {R"("readings": 1024, "readingCount": 17.4)", 1024u | 1u << 17},  // rounds to 17
-        {R"("readings": 1024, "readingCount": 17.5)", 1024u},             // rounds to 18
+        {R"("readings": 1024, "readingCount": 17.4)", 1024u | builtinBit(kDate)},  // rounds to 17
+        {R"("readings": 1024, "readingCount": 17.5)", 1024u},                      // rounds to 18
     };
     for (const Case& c : cases) {
         Config config;
@@ -285,34 +290,45 @@ TEST(ConfigRead, ReadingCountMigrations) {
 TEST(ConfigRead, InstrumentDefaultsByMode) {
     struct Case {
         std::string members;
-        std::vector<Metric> off;  // besides the energy readings 95..103
+        std::vector<Metric> off;  // besides the energy readings
     };
     const std::string optionalOff = R"("graph": false, "meter": false, "launches": false, "nowPlaying": false)";
     const std::vector<Case> cases = {
-        {R"("operationMode": 15, "readings": 1)", {104, 105, 55, 56}},
-        {R"("operationMode": 4, "readings": 4096)", {104, 105, 55, 56}},
-        {R"("operationMode": 4, "readings": 0, )" + optionalOff, {104, 105, 55, 56, 34, 53, 54}},
+        {R"("operationMode": 15, "readings": 1)",
+         {kFlightRestrictions, kCruiseShips, kSpaceStations, kStarChartReading}},
+        {R"("operationMode": 4, "readings": 4096)",
+         {kFlightRestrictions, kCruiseShips, kSpaceStations, kStarChartReading}},
+        {R"("operationMode": 4, "readings": 0, )" + optionalOff,
+         {kFlightRestrictions, kCruiseShips, kSpaceStations, kStarChartReading, kActiveFires, kDeepSpaceNetwork,
+          kJunoDashboard}},
         {R"("operationMode": 4, "readings": 0, "graph": true, "meter": false, "launches": false, "nowPlaying": false)",
-         {104, 105, 55, 56}},
-        {R"("operationMode": 0, "readings": 0, )" + optionalOff, {104, 105, 55, 56, 34, 53, 54}},
+         {kFlightRestrictions, kCruiseShips, kSpaceStations, kStarChartReading}},
+        {R"("operationMode": 0, "readings": 0, )" + optionalOff,
+         {kFlightRestrictions, kCruiseShips, kSpaceStations, kStarChartReading, kActiveFires, kDeepSpaceNetwork,
+          kJunoDashboard}},
         {R"("operationMode": 0, "readings": 0, "graph": true, "meter": false, "launches": false, "nowPlaying": false)",
-         {104, 105}},
+         {kFlightRestrictions, kCruiseShips}},
         {R"("operationMode": 0, "readings": 0, "graph": false, "meter": true, "launches": false, "nowPlaying": false)",
-         {104, 105}},
+         {kFlightRestrictions, kCruiseShips}},
         {R"("operationMode": 0, "readings": 0, "graph": false, "meter": false, "launches": false, "nowPlaying": true)",
-         {104, 105}},
-        {R"("operationMode": 2, "readings": 65536)", {104, 105}},
-        {R"("operationMode": 2, "readings": 0, )" + optionalOff, {104, 105, 55, 56, 34, 53, 54}},
-        {R"("operationMode": 6, "readings": 32768)", {55, 56}},
-        {R"("operationMode": 6, "readings": 2097152)", {55, 56}},
-        {R"("operationMode": 6, "readings": 1)", {104, 105, 55, 56}},
-        {R"("operationMode": 6, "readings": 0, )" + optionalOff, {104, 105, 55, 56, 34, 53, 54}},
+         {kFlightRestrictions, kCruiseShips}},
+        {R"("operationMode": 2, "readings": 65536)", {kFlightRestrictions, kCruiseShips}},
+        {R"("operationMode": 2, "readings": 0, )" + optionalOff,
+         {kFlightRestrictions, kCruiseShips, kSpaceStations, kStarChartReading, kActiveFires, kDeepSpaceNetwork,
+          kJunoDashboard}},
+        {R"("operationMode": 6, "readings": 32768)", {kSpaceStations, kStarChartReading}},
+        {R"("operationMode": 6, "readings": 2097152)", {kSpaceStations, kStarChartReading}},
+        {R"("operationMode": 6, "readings": 1)",
+         {kFlightRestrictions, kCruiseShips, kSpaceStations, kStarChartReading}},
+        {R"("operationMode": 6, "readings": 0, )" + optionalOff,
+         {kFlightRestrictions, kCruiseShips, kSpaceStations, kStarChartReading, kActiveFires, kDeepSpaceNetwork,
+          kJunoDashboard}},
     };
     for (const Case& c : cases) {
         Config start;
         start.setAllReadings(true);
         InstrumentSet expected = allCatalogue();
-        for (Metric m = 95; m <= 103; ++m) expected.reset(m);
+        for (Metric m = kPcPower; m <= kSolarPotential; ++m) expected.reset(m);
         for (Metric m : c.off) expected.reset(m);
         Config read =
             readOver(start, c.members + R"(, "readingCount": 22, "explicitReadings": true, "instruments": {})");
@@ -325,10 +341,10 @@ TEST(ConfigRead, InstrumentDefaultsByMode) {
     EXPECT_EQ(readOver(start, R"("readings": 1, "readingCount": 22, "instruments": {})").instruments, allCatalogue());
     Config named = readOver(start, R"("operationMode": 15, "readings": 1, "readingCount": 22, "explicitReadings": true,
         "instruments": {"Flight restrictions": true, "PC power": true, "Star chart": "off"})");
-    EXPECT_TRUE(named.instruments.test(104));
-    EXPECT_TRUE(named.instruments.test(95));
-    EXPECT_FALSE(named.instruments.test(105));
-    EXPECT_TRUE(named.instruments.test(56));  // named, though not a boolean: left as it was
+    EXPECT_TRUE(named.instruments.test(kFlightRestrictions));
+    EXPECT_TRUE(named.instruments.test(kPcPower));
+    EXPECT_FALSE(named.instruments.test(kCruiseShips));
+    EXPECT_TRUE(named.instruments.test(kStarChartReading));  // named, though not a boolean: left as it was
 }
 
 TEST(ConfigRead, LegacyUtcClockMember) {
@@ -345,7 +361,9 @@ TEST(ConfigRead, LegacyUtcClockMember) {
     };
     for (const Case& c : cases) {
         Config config;
-        EXPECT_EQ(readOver(config, std::string(R"("instruments": )") + c.instruments).instruments.test(85), c.on)
+        EXPECT_EQ(
+            readOver(config, std::string(R"("instruments": )") + c.instruments).instruments.test(kTwentyFourHourClock),
+            c.on)
             << c.instruments;
     }
 }
@@ -376,8 +394,9 @@ TEST(ConfigRead, EarlierModeSelectionIsBroughtUpToTheCurrentMode) {
     for (int mode : {kModeHardware, kModeNetwork, kModeGlobal}) {
         Config earlier;
         earlier.selectMode(mode);
-        for (Metric m : {72, 74, 75}) earlier.instruments.set(m, mode == kModeGlobal);
-        for (Metric m : {59, 58, 66, 68}) earlier.instruments.set(m, mode == kModeHardware);
+        for (Metric m : {kInternetOutages, kGridLoad, kRenewables}) earlier.instruments.set(m, mode == kModeGlobal);
+        for (Metric m : {kCpuPower, kGpuPower, kBatteryHealth, kUpsTelemetry})
+            earlier.instruments.set(m, mode == kModeHardware);
         earlier.publicIp = false;
         picojson::object file = configObject(earlier);
         file["instruments"].get<picojson::object>().erase("PC power");
@@ -439,7 +458,7 @@ TEST(ConfigFile, SaveThenLoadGivesAnEqualRecord) {
     configs[2].monitor = L"\\\\.\\DISPLAY2";
     configs[3].setAllReadings(false);
     configs[3].operationMode = kModeSpace;
-    configs[3].instruments.set(56);
+    configs[3].instruments.set(kStarChartReading);
     configs[3].primaryBGR = 0;
     configs[3].place = Place{L"South Pole", -90, -180, L""};
     configs[4].selectMode(kModeEnergy);

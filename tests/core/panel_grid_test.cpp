@@ -351,7 +351,7 @@ TEST(PanelGrid, FitToBoardOnASingleTile) {
     config.readings |= 1u << kDate;
     EXPECT_EQ(strips(), 1);
     model.clockStrip = false;
-    model.stripReading = 57;
+    model.stripReading = kGpuMemory;
     EXPECT_EQ(strips(), 1);
     model.stripReading = kNoMetric;
     model.launchText.key = L"launch";

@@ -44,16 +44,16 @@ struct FiveStrips {
         config.shuffle = false;
         config.launches = true;
         config.nowPlaying = true;
-        config.instruments.set(57);
+        config.instruments.set(kGpuMemory);
         model.snapshot.slots[kCpuLoad] = percentSlot(20);
         model.snapshot.slots[kMemory] = percentSlot(40);
         model.launchText.key = L"1000 provider mission rocket";
         model.snapshot.mediaTitle = L"Song";
         model.snapshot.sensors.temperatures.push_back(SensorReading{L"CPU", 55, 0, 90});
         model.snapshot.network.localAddress = L"10.0.0.2";
-        model.instruments[57].value = L"1";
-        model.snapshot.metrics = {57};
-        model.stripReading = 57;
+        model.instruments[kGpuMemory].value = L"1";
+        model.snapshot.metrics = {kGpuMemory};
+        model.stripReading = kGpuMemory;
         model.board.panel.main = kCpuLoad;
     }
 };
@@ -100,10 +100,10 @@ TEST(PanelRebuildStrips, FreeCellsTakeMeterHistoryAndCatalogueStrips) {
     f.config.readings &= ~(1u << kLocalClock);
     f.config.readings |= 1u << kDownload;
     f.model.snapshot.slots[kDownload] = plainSlot(2000, L"2.00", L"KB/s");
-    f.config.instruments.set(58);
-    f.model.instruments[58].value = L"2";
-    f.model.snapshot.metrics = {57, 58};
-    f.model.stripReading = 58;
+    f.config.instruments.set(kGpuPower);
+    f.model.instruments[kGpuPower].value = L"2";
+    f.model.snapshot.metrics = {kGpuMemory, kGpuPower};
+    f.model.stripReading = kGpuPower;
     f.model.board.panel.meter = kCpuLoad;  // shown as a tile: the next percentage reading is used
     rebuildPanels(f.model, f.config, 1000);
     const PanelBoard& board = f.model.board;
@@ -111,10 +111,10 @@ TEST(PanelRebuildStrips, FreeCellsTakeMeterHistoryAndCatalogueStrips) {
     ASSERT_EQ(stripKinds(board), "MGAK");  // adapter is the one fixed strip left
     EXPECT_EQ(board.strips[0].meter, kMemory);
     EXPECT_EQ(board.strips[1].graph, kDownload);
-    EXPECT_EQ(board.strips[3].catalogueStrip, 58u);
+    EXPECT_EQ(board.strips[3].catalogueStrip, kGpuPower);
     ASSERT_EQ(board.tiles.size(), 2u);
     EXPECT_EQ(board.tiles[0].main, kCpuLoad);
-    EXPECT_EQ(board.tiles[1].main, 57u);
+    EXPECT_EQ(board.tiles[1].main, kGpuMemory);
 }
 
 TEST(PanelRebuildTiles, FocusReplacesTheSimplestTileFromTheCursor) {

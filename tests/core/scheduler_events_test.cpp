@@ -25,14 +25,14 @@ std::vector<std::wstring> titles(const std::vector<ReadingEntry>& log) {
 }  // namespace
 
 TEST_F(SchedulerTest, FirstUpdateLogsOnlineAndThePlace) {
-    enable({94});
+    enable({kEventHistory});
     update();
     advance(1);
     update();
     ASSERT_EQ(titles(instruments.eventLog), (std::vector<std::wstring>{L"LOCATION", L"HUD"}));
     EXPECT_EQ(instruments.eventLog[0].subtitle, L"Tokyo");
     EXPECT_EQ(instruments.eventLog[1].subtitle, L"ONLINE");
-    const Instrument& history = model.instruments[94];
+    const Instrument& history = model.instruments[kEventHistory];
     EXPECT_EQ(history.layout, kList);
     EXPECT_EQ(history.entries.size(), 2u);
     EXPECT_EQ(history.caption, L"SESSION");
@@ -76,19 +76,19 @@ TEST_F(SchedulerTest, EventHistoryIsRebuiltOnlyWhenItsInputsChanged) {
 }
 
 TEST_F(SchedulerTest, AlertIsLoggedOncePerHeadlineAndReArmedByAnEmptyOne) {
-    enable({32});
+    enable({kEarthquakes});
     update();
     const size_t before = instruments.eventLog.size();
-    merge(32, {{32, alerting(L"M5.1 NEAR COAST", now() + 600)}});
-    merge(32, {{32, alerting(L"M5.1 NEAR COAST", now() + 600)}});
+    merge(kEarthquakes, {{kEarthquakes, alerting(L"M5.1 NEAR COAST", now() + 600)}});
+    merge(kEarthquakes, {{kEarthquakes, alerting(L"M5.1 NEAR COAST", now() + 600)}});
     ASSERT_EQ(instruments.eventLog.size(), before + 1);
     EXPECT_EQ(instruments.eventLog[0].title, L"Earthquakes");
     EXPECT_EQ(instruments.eventLog[0].subtitle, L"M5.1 NEAR COAST");
-    merge(32, {{32, reading()}});
-    merge(32, {{32, alerting(L"M5.1 NEAR COAST", now() + 600)}});
+    merge(kEarthquakes, {{kEarthquakes, reading()}});
+    merge(kEarthquakes, {{kEarthquakes, alerting(L"M5.1 NEAR COAST", now() + 600)}});
     EXPECT_EQ(instruments.eventLog.size(), before + 2);
     // A disabled reading's headline is not an event.
-    merge(33, {{33, alerting(L"FIRE", now() + 600)}});
+    merge(kFireHotspots, {{kFireHotspots, alerting(L"FIRE", now() + 600)}});
     EXPECT_EQ(instruments.eventLog.size(), before + 2);
 }
 
@@ -108,7 +108,7 @@ const FocusCase kFocusCases[] = {
     {"without tones", false, false, kNoMetric, true, 600, true, false},
     {"alert ends now", true, false, kNoMetric, true, 0, true, true},
     {"hold keeps the board", true, true, kNoMetric, true, 600, false, false},
-    {"user focus wins", true, false, 41, true, 600, false, false},
+    {"user focus wins", true, false, kWeatherAlerts, true, 600, false, false},
     {"event priority off", true, false, kNoMetric, false, 600, false, false},
     {"alert already over", true, false, kNoMetric, true, -1, false, false},
 };
@@ -119,17 +119,17 @@ class AlertFocus : public SchedulerTest, public ::testing::WithParamInterface<Fo
 
 TEST_P(AlertFocus, NewAlertMayTakeTheBoard) {
     const FocusCase& c = GetParam();
-    enable({32, 41});
+    enable({kEarthquakes, kWeatherAlerts});
     update();
     config.instrumentTones = c.tones;
     config.eventPriority = c.eventPriority;
     model.board.hold = c.hold;
     if (c.userFocus != kNoMetric) instruments.focusReading(model, c.userFocus, tick);
     const Metric boardBefore = model.board.panel.main;
-    merge(32, {{32, alerting(L"M6", now() + c.alertLeft)}});
+    merge(kEarthquakes, {{kEarthquakes, alerting(L"M6", now() + c.alertLeft)}});
     EXPECT_EQ(instruments.eventLog.front().subtitle, L"M6");
     if (c.focuses) {
-        EXPECT_EQ(model.board.panel.main, 32u);
+        EXPECT_EQ(model.board.panel.main, kEarthquakes);
         EXPECT_EQ(model.board.focusUntil, tick + 22000);
         EXPECT_EQ(instruments.nextAutoFocus, tick + 60000);
     } else {
@@ -146,16 +146,16 @@ INSTANTIATE_TEST_SUITE_P(Scheduler, AlertFocus, ::testing::ValuesIn(kFocusCases)
 });
 
 TEST_F(SchedulerTest, AutomaticFocusWaitsAMinuteBetweenAlerts) {
-    enable({32, 41});
+    enable({kEarthquakes, kWeatherAlerts});
     update();
-    merge(32, {{32, alerting(L"M6", now() + 600)}});
+    merge(kEarthquakes, {{kEarthquakes, alerting(L"M6", now() + 600)}});
     tick += 59999;
-    merge(41, {{41, alerting(L"FLOOD WARNING", now() + 600)}});
+    merge(kWeatherAlerts, {{kWeatherAlerts, alerting(L"FLOOD WARNING", now() + 600)}});
     EXPECT_EQ(instruments.eventLog.front().subtitle, L"FLOOD WARNING");
-    EXPECT_EQ(model.board.panel.main, 32u);
+    EXPECT_EQ(model.board.panel.main, kEarthquakes);
     tick += 1;
-    merge(41, {{41, alerting(L"TORNADO WARNING", now() + 600)}});
-    EXPECT_EQ(model.board.panel.main, 41u);
+    merge(kWeatherAlerts, {{kWeatherAlerts, alerting(L"TORNADO WARNING", now() + 600)}});
+    EXPECT_EQ(model.board.panel.main, kWeatherAlerts);
 }
 
 TEST_F(SchedulerTest, EventLogKeepsTheNewest36) {
@@ -171,7 +171,7 @@ TEST_F(SchedulerTest, EventLogKeepsTheNewest36) {
 TEST_F(SchedulerTest, SnapshotEventsOnRisingEdges) {
     config.instrumentTones = true;
     model.now = kStart;
-    model.board.panel.main = 0;
+    model.board.panel.main = kCpuLoad;
     instruments.detectEvents(model, config, tick);
     chimes.clear();  // the first focus chime
 
@@ -225,11 +225,11 @@ TEST_F(SchedulerTest, SingleTileShowsTheThermalOrMusicNotice) {
 }
 
 TEST_F(SchedulerTest, FocusChangeChimesOnlyWithTones) {
-    model.board.panel.main = 3;
+    model.board.panel.main = kDownload;
     instruments.detectEvents(model, config, tick);
     EXPECT_TRUE(chimes.empty());
     config.instrumentTones = true;
-    model.board.panel.main = 4;
+    model.board.panel.main = kUpload;
     instruments.detectEvents(model, config, tick);
     instruments.detectEvents(model, config, tick);
     model.board.panel.main = kNoMetric;
@@ -238,29 +238,29 @@ TEST_F(SchedulerTest, FocusChangeChimesOnlyWithTones) {
 }
 
 TEST_F(SchedulerTest, NoChimeEverWithoutInstrumentTones) {
-    enable({32, 43});
+    enable({kEarthquakes, kIssVisibility});
     update();
-    merge(32, {{32, alerting(L"M6", now() + 600)}});
+    merge(kEarthquakes, {{kEarthquakes, alerting(L"M6", now() + 600)}});
     Instrument pass = reading();
     pass.eventTime = now() + 100;
-    model.instruments[43] = pass;
+    model.instruments[kIssVisibility] = pass;
     tick += 60000;
     update();
     model.snapshot.sensors.temperatures = {SensorReading{L"GPU", 100, 0, 90}};
     model.launchText = LaunchPanelText{L"L1", L"Launch", L"", L"", L"", L"", L"", true};
     instruments.detectEvents(model, config, tick);
     EXPECT_EQ(titles(instruments.eventLog).size(), 6u);
-    EXPECT_EQ(model.board.panel.main, 43u);
+    EXPECT_EQ(model.board.panel.main, kIssVisibility);
     EXPECT_TRUE(chimes.empty());
 }
 
 TEST_F(SchedulerTest, SpaceStationPassIsLoggedOnceWithinFiveMinutes) {
-    enable({43});
+    enable({kIssVisibility});
     config.instrumentTones = true;
     update();
     Instrument pass = reading();
     pass.eventTime = now() + 301;
-    model.instruments[43] = pass;
+    model.instruments[kIssVisibility] = pass;
     advance(0);
     update();
     EXPECT_NE(instruments.eventLog.front().title, L"ISS");
@@ -268,11 +268,11 @@ TEST_F(SchedulerTest, SpaceStationPassIsLoggedOnceWithinFiveMinutes) {
     update();
     ASSERT_EQ(instruments.eventLog.front().title, L"ISS");
     EXPECT_EQ(instruments.eventLog.front().eventTime, pass.eventTime);
-    EXPECT_EQ(model.board.panel.main, 43u);
+    EXPECT_EQ(model.board.panel.main, kIssVisibility);
     EXPECT_EQ(model.board.focusUntil, tick + 20000);
     EXPECT_EQ(chimes, std::vector<int>{1});
     // A fresh merge of the satellite group does not re-arm the pass already logged.
-    merge(43, {{43, pass}});
+    merge(kIssVisibility, {{kIssVisibility, pass}});
     advance(1);
     update();
     EXPECT_EQ(instruments.eventLog[1].title, L"LOCATION");
@@ -280,28 +280,28 @@ TEST_F(SchedulerTest, SpaceStationPassIsLoggedOnceWithinFiveMinutes) {
 }
 
 TEST_F(SchedulerTest, FocusedReadingWithoutDataShowsAPlaceholder) {
-    enable({41});
+    enable({kWeatherAlerts});
     update();
-    instruments.focusReading(model, 41, tick);
+    instruments.focusReading(model, kWeatherAlerts, tick);
     advance(1);
     update();
-    ASSERT_TRUE(has(41));
-    EXPECT_TRUE(model.instruments[41].failed);
-    EXPECT_EQ(model.instruments[41].value, L"Updating\u2026");
-    EXPECT_EQ(model.instruments[41].caption, L"\u2014");
-    EXPECT_EQ(model.instruments[41].source, L"NWS USA");
-    finish(41, {{41, failedReading(L"Feed unavailable")}});
+    ASSERT_TRUE(has(kWeatherAlerts));
+    EXPECT_TRUE(model.instruments[kWeatherAlerts].failed);
+    EXPECT_EQ(model.instruments[kWeatherAlerts].value, L"Updating\u2026");
+    EXPECT_EQ(model.instruments[kWeatherAlerts].caption, L"\u2014");
+    EXPECT_EQ(model.instruments[kWeatherAlerts].source, L"NWS USA");
+    finish(kWeatherAlerts, {{kWeatherAlerts, failedReading(L"Feed unavailable")}});
     advance(1);
     update();
-    EXPECT_EQ(model.instruments[41].value, L"Feed unavailable");
+    EXPECT_EQ(model.instruments[kWeatherAlerts].value, L"Feed unavailable");
     // The focus ends after 30 s, and the placeholder goes with it.
     advance(27);
     update();
-    EXPECT_TRUE(has(41));
+    EXPECT_TRUE(has(kWeatherAlerts));
     advance(1);
     update();
     EXPECT_EQ(instruments.focus, kNoMetric);
-    EXPECT_FALSE(has(41));
+    EXPECT_FALSE(has(kWeatherAlerts));
 }
 
 }  // namespace hud::test

@@ -28,20 +28,20 @@ ReadingEntry entryAt(Seconds1601 time) {
 TEST_F(SchedulerTest, FailedResultShowsItsTranslatedTextAndDropsTheReading) {
     config.language = 5;  // German
     update();
-    model.instruments[32] = reading();
-    merge(32, {{32, failedReading(L"Feed unavailable")}});
-    EXPECT_FALSE(has(32));
-    EXPECT_EQ(status(32), L"Daten nicht verf\u00fcgbar");
-    EXPECT_EQ(status(69), L"Keine Daten");  // the group's other reading came back absent
+    model.instruments[kEarthquakes] = reading();
+    merge(kEarthquakes, {{kEarthquakes, failedReading(L"Feed unavailable")}});
+    EXPECT_FALSE(has(kEarthquakes));
+    EXPECT_EQ(status(kEarthquakes), L"Daten nicht verf\u00fcgbar");
+    EXPECT_EQ(status(kQuakeCount), L"Keine Daten");  // the group's other reading came back absent
 }
 
 TEST_F(SchedulerTest, EmptyResultsHaveTheirOwnTexts) {
     update();
-    merge(43, {{43, Instrument{}}});
-    EXPECT_EQ(status(43), L"No visible pass");
-    EXPECT_EQ(status(49), L"No group pass");
-    EXPECT_EQ(status(30), L"No reports");
-    EXPECT_EQ(status(71), L"No reports");
+    merge(kIssVisibility, {{kIssVisibility, Instrument{}}});
+    EXPECT_EQ(status(kIssVisibility), L"No visible pass");
+    EXPECT_EQ(status(kStarlinkTrains), L"No group pass");
+    EXPECT_EQ(status(kAmateurPasses), L"No reports");
+    EXPECT_EQ(status(kAboveHorizon), L"No reports");
 }
 
 TEST_F(SchedulerTest, EmptyResultErasesListReadingsAndFailedOnesOnly) {
@@ -50,9 +50,11 @@ TEST_F(SchedulerTest, EmptyResultErasesListReadingsAndFailedOnesOnly) {
         bool failed;
         bool kept;
     };
-    const Case cases[] = {{27, false, false}, {34, false, false},  {35, false, false},  {41, false, false},
-                          {53, false, false}, {104, false, false}, {105, false, false}, {26, false, true},
-                          {32, false, true},  {26, true, false}};
+    const Case cases[] = {{kAprsTraffic, false, false},      {kActiveFires, false, false},
+                          {kLightning, false, false},        {kWeatherAlerts, false, false},
+                          {kDeepSpaceNetwork, false, false}, {kFlightRestrictions, false, false},
+                          {kCruiseShips, false, false},      {kHfPropagation, false, true},
+                          {kEarthquakes, false, true},       {kHfPropagation, true, false}};
     update();
     for (const Case& c : cases) {
         model.instruments[c.metric] = c.failed ? failedReading(L"x") : reading();
@@ -62,31 +64,31 @@ TEST_F(SchedulerTest, EmptyResultErasesListReadingsAndFailedOnesOnly) {
 }
 
 TEST_F(SchedulerTest, ReadingsExpireAtTwiceTheirRefresh) {
-    enable({85});
+    enable({kTwentyFourHourClock});
     update();
-    merge(32, {{32, reading()}});  // refresh 300 s
-    merge(85, {{85, reading()}});  // refresh 1 s: at least 8 s
+    merge(kEarthquakes, {{kEarthquakes, reading()}});                  // refresh 300 s
+    merge(kTwentyFourHourClock, {{kTwentyFourHourClock, reading()}});  // refresh 1 s: at least 8 s
     Instrument network = reading();
     network.dataTime = now() - 100;  // the Deep Space Network ages from its own data time
-    merge(53, {{53, network}});
-    EXPECT_EQ(instruments.staleAt[32], now() + 600);
-    EXPECT_EQ(instruments.staleAt[85], now() + 8);
-    EXPECT_EQ(instruments.staleAt[53], now() + 500);
-    EXPECT_EQ(model.instruments[32].dataTime, now());
+    merge(kDeepSpaceNetwork, {{kDeepSpaceNetwork, network}});
+    EXPECT_EQ(instruments.staleAt[kEarthquakes], now() + 600);
+    EXPECT_EQ(instruments.staleAt[kTwentyFourHourClock], now() + 8);
+    EXPECT_EQ(instruments.staleAt[kDeepSpaceNetwork], now() + 500);
+    EXPECT_EQ(model.instruments[kEarthquakes].dataTime, now());
 
-    config.instruments.reset(85);
+    config.instruments.reset(kTwentyFourHourClock);
     advance(499);
     update();
-    EXPECT_TRUE(has(53));
+    EXPECT_TRUE(has(kDeepSpaceNetwork));
     advance(1);
     update();
-    EXPECT_FALSE(has(53));
+    EXPECT_FALSE(has(kDeepSpaceNetwork));
     advance(99);
     update();
-    EXPECT_TRUE(has(32));
+    EXPECT_TRUE(has(kEarthquakes));
     advance(1);
     update();
-    EXPECT_FALSE(has(32));
+    EXPECT_FALSE(has(kEarthquakes));
 }
 
 TEST_F(SchedulerTest, StatusLineShowsLocalOrUtcClockAndTheSource) {
@@ -94,18 +96,18 @@ TEST_F(SchedulerTest, StatusLineShowsLocalOrUtcClockAndTheSource) {
     update();
     Instrument quake = reading();
     quake.dataTime = now() - 3600;
-    merge(32, {{32, quake}});
-    EXPECT_EQ(status(32), L"13:00  USGS \u2022 24H");
+    merge(kEarthquakes, {{kEarthquakes, quake}});
+    EXPECT_EQ(status(kEarthquakes), L"13:00  USGS \u2022 24H");
     Instrument live = reading();
     live.dataTime = 1;  // "now"
     advance(60);
-    merge(31, {{31, live}});
-    EXPECT_EQ(status(31), L"14:01  NOAA SWPC");
+    merge(kSolarActivity, {{kSolarActivity, live}});
+    EXPECT_EQ(status(kSolarActivity), L"14:01  NOAA SWPC");
 
     config.useUtc = true;  // the next update rewrites every status of a reading with data
     update();
-    EXPECT_EQ(status(32), L"11:00Z  USGS \u2022 24H");
-    EXPECT_EQ(status(31), L"12:01Z  NOAA SWPC");
+    EXPECT_EQ(status(kEarthquakes), L"11:00Z  USGS \u2022 24H");
+    EXPECT_EQ(status(kSolarActivity), L"12:01Z  NOAA SWPC");
 }
 
 TEST_F(SchedulerTest, JunoWithoutEphemerisKeepsTheViewThatFoundJuno) {
@@ -115,50 +117,54 @@ TEST_F(SchedulerTest, JunoWithoutEphemerisKeepsTheViewThatFoundJuno) {
     stored.jovian = std::make_shared<JovianView>();
     stored.jovian->junoFound = true;
     stored.jovian->perijoves = {{80, now() + 86400}};
-    model.instruments[54] = stored;
+    model.instruments[kJunoDashboard] = stored;
 
     Instrument moonsOnly = reading(L"new");
     moonsOnly.jovian = std::make_shared<JovianView>();
-    merge(54, {{54, moonsOnly}});
-    EXPECT_EQ(model.instruments[54].value, L"stored");
-    EXPECT_EQ(instruments.nextDue[54], now() + 3600);
-    EXPECT_EQ(status(54), formatClock(config, now() - 30) + L"  NASA / JPL");
+    merge(kJunoDashboard, {{kJunoDashboard, moonsOnly}});
+    EXPECT_EQ(model.instruments[kJunoDashboard].value, L"stored");
+    EXPECT_EQ(instruments.nextDue[kJunoDashboard], now() + 3600);
+    EXPECT_EQ(status(kJunoDashboard), formatClock(config, now() - 30) + L"  NASA / JPL");
 
     // A full result without a perijove list takes the stored one.
-    model.instruments[54].jovian->junoFound = false;
+    model.instruments[kJunoDashboard].jovian->junoFound = false;
     Instrument full = reading(L"full");
     full.jovian = std::make_shared<JovianView>();
     full.jovian->samples.resize(3);
-    merge(54, {{54, full}});
-    ASSERT_EQ(model.instruments[54].value, L"full");
-    ASSERT_EQ(model.instruments[54].jovian->perijoves.size(), 1u);
-    EXPECT_EQ(model.instruments[54].jovian->perijoves[0].orbit, 80);
+    merge(kJunoDashboard, {{kJunoDashboard, full}});
+    ASSERT_EQ(model.instruments[kJunoDashboard].value, L"full");
+    ASSERT_EQ(model.instruments[kJunoDashboard].jovian->perijoves.size(), 1u);
+    EXPECT_EQ(model.instruments[kJunoDashboard].jovian->perijoves[0].orbit, 80);
 }
 
 TEST_F(SchedulerTest, LocalTaskResultsGetStatusExpiryAndSetupHints) {
-    enable({57, 61, 62, 97, 98});
+    enable({kGpuMemory, kDriveHealth, kNetworkLatency, kElectricityCost, kSmartPlug});
     update();
     ASSERT_EQ(localStarted.size(), 1u);
     Instrument gpu = reading(L"2.1");
     gpu.alertText = L"HOT";
     gpu.alertUntil = now() + 100;
     config.instrumentTones = true;
-    localStarted[0].set_value(
-        {{57, gpu}, {60, reading()}, {61, Instrument{}}, {62, reading()}, {97, Instrument{}}, {98, Instrument{}}});
+    localStarted[0].set_value({{kGpuMemory, gpu},
+                               {kDiskActivity, reading()},
+                               {kDriveHealth, Instrument{}},
+                               {kNetworkLatency, reading()},
+                               {kElectricityCost, Instrument{}},
+                               {kSmartPlug, Instrument{}}});
     advance(1);
     update();
-    EXPECT_EQ(model.instruments[57].dataTime, now());
-    EXPECT_EQ(instruments.staleAt[57], now() + 12);  // refresh 2 s
-    EXPECT_EQ(instruments.staleAt[62], now() + 30);  // refresh 15 s
-    EXPECT_EQ(status(57), formatClock(config, now()) + L"  Windows / NVML");
-    EXPECT_FALSE(has(60));  // not enabled
-    EXPECT_EQ(status(61), L"No sensor");
-    EXPECT_EQ(status(97), L"Set rate");
-    EXPECT_EQ(status(98), L"Set plug IP");
-    EXPECT_FALSE(has(61) || has(97) || has(98));
+    EXPECT_EQ(model.instruments[kGpuMemory].dataTime, now());
+    EXPECT_EQ(instruments.staleAt[kGpuMemory], now() + 12);       // refresh 2 s
+    EXPECT_EQ(instruments.staleAt[kNetworkLatency], now() + 30);  // refresh 15 s
+    EXPECT_EQ(status(kGpuMemory), formatClock(config, now()) + L"  Windows / NVML");
+    EXPECT_FALSE(has(kDiskActivity));  // not enabled
+    EXPECT_EQ(status(kDriveHealth), L"No sensor");
+    EXPECT_EQ(status(kElectricityCost), L"Set rate");
+    EXPECT_EQ(status(kSmartPlug), L"Set plug IP");
+    EXPECT_FALSE(has(kDriveHealth) || has(kElectricityCost) || has(kSmartPlug));
     // A local alert takes the focus for 15 s, without a chime.
     EXPECT_EQ(instruments.eventLog.front().subtitle, L"HOT");
-    EXPECT_EQ(model.board.panel.main, 57u);
+    EXPECT_EQ(model.board.panel.main, kGpuMemory);
     EXPECT_EQ(model.board.focusUntil, tick + 15000);
     EXPECT_TRUE(chimes.empty());
     // The next run starts once the previous result was taken.
@@ -175,11 +181,13 @@ TEST_F(SchedulerTest, LocalTaskAsksForTheSpectrumWhenItIsWanted) {
         Metric expected;
     };
     const Case cases[] = {
-        {"on the board", 65, kNoMetric, kNoMetric, L"", 65}, {"user focus", 57, 65, kNoMetric, L"", 65},
-        {"system strip", 57, kNoMetric, 65, L"", 65},        {"strip hidden by a launch", 57, kNoMetric, 65, L"L1", 57},
-        {"not wanted", 57, kNoMetric, kNoMetric, L"", 57},
+        {"on the board", kAudioSpectrum, kNoMetric, kNoMetric, L"", kAudioSpectrum},
+        {"user focus", kGpuMemory, kAudioSpectrum, kNoMetric, L"", kAudioSpectrum},
+        {"system strip", kGpuMemory, kNoMetric, kAudioSpectrum, L"", kAudioSpectrum},
+        {"strip hidden by a launch", kGpuMemory, kNoMetric, kAudioSpectrum, L"L1", kGpuMemory},
+        {"not wanted", kGpuMemory, kNoMetric, kNoMetric, L"", kGpuMemory},
     };
-    enable({57, 65});
+    enable({kGpuMemory, kAudioSpectrum});
     for (const Case& c : cases) {
         localStarted.clear();
         localHints.clear();
@@ -201,7 +209,8 @@ TEST_F(SchedulerTest, TimedListsDropPassedEntriesAndRefetchSatellites) {
         Metric metric;
         bool satellite;
     };
-    const Case cases[] = {{43, true}, {30, true}, {49, true}, {40, false}, {47, false}, {51, false}};
+    const Case cases[] = {{kIssVisibility, true}, {kAmateurPasses, true}, {kStarlinkTrains, true},
+                          {kTides, false},        {kAsteroids, false},    {kReentries, false}};
     update();
     for (const Case& c : cases) {
         const Seconds1601 t = now();
@@ -209,7 +218,7 @@ TEST_F(SchedulerTest, TimedListsDropPassedEntriesAndRefetchSatellites) {
         list.entries = {entryAt(t + 10), entryAt(t + 10), entryAt(t + 100)};
         list.eventTime = t + 10;
         model.instruments[c.metric] = list;
-        instruments.nextDue[43] = t + 5000;
+        instruments.nextDue[kIssVisibility] = t + 5000;
         advance(9);
         update();
         EXPECT_EQ(model.instruments[c.metric].entries.size(), 3u) << c.metric;
@@ -221,7 +230,7 @@ TEST_F(SchedulerTest, TimedListsDropPassedEntriesAndRefetchSatellites) {
         advance(90);
         update();
         EXPECT_FALSE(has(c.metric)) << c.metric;
-        EXPECT_EQ(instruments.nextDue[43] == 0, c.satellite) << c.metric;
+        EXPECT_EQ(instruments.nextDue[kIssVisibility] == 0, c.satellite) << c.metric;
     }
 }
 
@@ -230,7 +239,7 @@ TEST_F(SchedulerTest, AlertListsKeepEntriesForTheirInterval) {
         Metric metric;
         Seconds1601 keep;
     };
-    const Case cases[] = {{27, 900}, {35, 1800}, {41, 0}};
+    const Case cases[] = {{kAprsTraffic, 900}, {kLightning, 1800}, {kWeatherAlerts, 0}};
     update();
     for (const Case& c : cases) {
         const Seconds1601 t = now() + 1;
@@ -254,13 +263,13 @@ TEST_F(SchedulerTest, AlertFlagEndsAfterItsTime) {
     Instrument alerting = reading();
     alerting.alert = true;
     alerting.alertUntil = now() + 10;
-    model.instruments[26] = alerting;
+    model.instruments[kHfPropagation] = alerting;
     advance(10);
     update();
-    EXPECT_TRUE(model.instruments[26].alert);
+    EXPECT_TRUE(model.instruments[kHfPropagation].alert);
     advance(1);
     update();
-    EXPECT_FALSE(model.instruments[26].alert);
+    EXPECT_FALSE(model.instruments[kHfPropagation].alert);
 }
 
 }  // namespace hud::test
@@ -268,15 +277,15 @@ TEST_F(SchedulerTest, AlertFlagEndsAfterItsTime) {
 namespace hud::test {
 
 TEST_F(SchedulerTest, SpaceStationsWithoutAViewSayWhy) {
-    enable({55});
-    model.instruments[55] = reading();
+    enable({kSpaceStations});
+    model.instruments[kSpaceStations] = reading();
     update();
-    EXPECT_FALSE(has(55));
-    EXPECT_EQ(status(55), L"Updating orbits\u2026");
+    EXPECT_FALSE(has(kSpaceStations));
+    EXPECT_EQ(status(kSpaceStations), L"Updating orbits\u2026");
     model.satellites.nextRefresh = now() + 5;  // a sky was asked for and gave no station
     advance(1);
     update();
-    EXPECT_EQ(status(55), L"Orbits unavailable");
+    EXPECT_EQ(status(kSpaceStations), L"Orbits unavailable");
 }
 
 }  // namespace hud::test

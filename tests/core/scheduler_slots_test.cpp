@@ -22,18 +22,78 @@ struct SlotCase {
 
 const SlotCase kSlotCases[] = {
     // Sky 7 beats the hazard groups' 6, which beat a first fetch's 4.
-    {"fresh start", {26, 32, 44, 53}, kNoMetric, kNoMetric, false, false, {44, 32}},
-    {"focused reading first", {26, 32, 44, 53}, 53, kNoMetric, false, false, {53, 44}},
-    {"reading on the board", {26, 32, 44, 53}, kNoMetric, 26, false, false, {26, 44}},
-    {"two readings of one group take one slot", {44, 45, 26}, kNoMetric, kNoMetric, false, false, {44, 26}},
-    {"ties go to the lower id", {72, 26}, kNoMetric, kNoMetric, false, false, {26, 72}},
+    {"fresh start",
+     {kHfPropagation, kEarthquakes, kMoonReading, kDeepSpaceNetwork},
+     kNoMetric,
+     kNoMetric,
+     false,
+     false,
+     {kMoonReading, kEarthquakes}},
+    {"focused reading first",
+     {kHfPropagation, kEarthquakes, kMoonReading, kDeepSpaceNetwork},
+     kDeepSpaceNetwork,
+     kNoMetric,
+     false,
+     false,
+     {kDeepSpaceNetwork, kMoonReading}},
+    {"reading on the board",
+     {kHfPropagation, kEarthquakes, kMoonReading, kDeepSpaceNetwork},
+     kNoMetric,
+     kHfPropagation,
+     false,
+     false,
+     {kHfPropagation, kMoonReading}},
+    {"two readings of one group take one slot",
+     {kMoonReading, kSunReading, kHfPropagation},
+     kNoMetric,
+     kNoMetric,
+     false,
+     false,
+     {kMoonReading, kHfPropagation}},
+    {"ties go to the lower id",
+     {kInternetOutages, kHfPropagation},
+     kNoMetric,
+     kNoMetric,
+     false,
+     false,
+     {kHfPropagation, kInternetOutages}},
     // Asteroids run; Voyager is the best next choice and blocks the free slot.
-    {"mutually exclusive groups", {47, 52, 72}, kNoMetric, kNoMetric, false, false, {47}},
-    {"exclusive group after another", {26, 54, 52}, kNoMetric, kNoMetric, false, false, {26, 52}},
-    {"satellites wait for the first sky", {30, 43}, kNoMetric, kNoMetric, false, false, {}},
-    {"satellites after the first sky", {30, 43, 72}, kNoMetric, kNoMetric, true, false, {43, 72}},
-    {"computed and local groups take no slot", {55, 57, 61, 85, 94}, kNoMetric, kNoMetric, false, false, {}},
-    {"no place: place-bound groups wait", {32, 44, 53, 74}, kNoMetric, kNoMetric, false, true, {53, 74}},
+    {"mutually exclusive groups",
+     {kAsteroids, kVoyager, kInternetOutages},
+     kNoMetric,
+     kNoMetric,
+     false,
+     false,
+     {kAsteroids}},
+    {"exclusive group after another",
+     {kHfPropagation, kJunoDashboard, kVoyager},
+     kNoMetric,
+     kNoMetric,
+     false,
+     false,
+     {kHfPropagation, kVoyager}},
+    {"satellites wait for the first sky", {kAmateurPasses, kIssVisibility}, kNoMetric, kNoMetric, false, false, {}},
+    {"satellites after the first sky",
+     {kAmateurPasses, kIssVisibility, kInternetOutages},
+     kNoMetric,
+     kNoMetric,
+     true,
+     false,
+     {kIssVisibility, kInternetOutages}},
+    {"computed and local groups take no slot",
+     {kSpaceStations, kGpuMemory, kDriveHealth, kTwentyFourHourClock, kEventHistory},
+     kNoMetric,
+     kNoMetric,
+     false,
+     false,
+     {}},
+    {"no place: place-bound groups wait",
+     {kEarthquakes, kMoonReading, kDeepSpaceNetwork, kGridLoad},
+     kNoMetric,
+     kNoMetric,
+     false,
+     true,
+     {kDeepSpaceNetwork, kGridLoad}},
 };
 
 void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.name; }
@@ -64,44 +124,44 @@ INSTANTIATE_TEST_SUITE_P(Scheduler, SlotOrder, ::testing::ValuesIn(kSlotCases), 
 });
 
 TEST_F(SchedulerTest, GroupRunsAgainOnlyAfterItsRefresh) {
-    enable({26});  // refresh 1800 s
+    enable({kHfPropagation});  // refresh 1800 s
     update();
-    ASSERT_EQ(startedGroups(), std::vector<FetchGroup>{26});
-    EXPECT_EQ(status(26), L"Updating\u2026");
-    finish(26, {{26, reading()}});
+    ASSERT_EQ(startedGroups(), std::vector<FetchGroup>{kHfPropagation});
+    EXPECT_EQ(status(kHfPropagation), L"Updating\u2026");
+    finish(kHfPropagation, {{kHfPropagation, reading()}});
     advance(1);
     update();
-    EXPECT_TRUE(has(26));
+    EXPECT_TRUE(has(kHfPropagation));
     advance(1798);
     update();
     EXPECT_EQ(started.size(), 1u);
     advance(1);
     update();
-    EXPECT_EQ(startedGroups(), (std::vector<FetchGroup>{26, 26}));
+    EXPECT_EQ(startedGroups(), (std::vector<FetchGroup>{kHfPropagation, kHfPropagation}));
 }
 
 TEST_F(SchedulerTest, FailedThreadStartLeavesTheSlotFreeAndTriesAgain) {
-    enable({26});
+    enable({kHfPropagation});
     launchFails = true;
     update();
     EXPECT_TRUE(started.empty());
     EXPECT_FALSE(instruments.slots[0].task.valid());
-    EXPECT_TRUE(status(26).empty());
+    EXPECT_TRUE(status(kHfPropagation).empty());
     launchFails = false;
     advance(1);
     update();
-    EXPECT_EQ(startedGroups(), std::vector<FetchGroup>{26});
+    EXPECT_EQ(startedGroups(), std::vector<FetchGroup>{kHfPropagation});
 }
 
 TEST_F(SchedulerTest, TaskThatThrowsCountsAsNoReports) {
-    enable({32, 69});
+    enable({kEarthquakes, kQuakeCount});
     update();
-    finish(32, {}, true);
+    finish(kEarthquakes, {}, true);
     advance(1);
     EXPECT_NO_THROW(update());
-    EXPECT_FALSE(has(32));
-    EXPECT_EQ(status(32), L"No reports");
-    EXPECT_EQ(status(69), L"No reports");
+    EXPECT_FALSE(has(kEarthquakes));
+    EXPECT_EQ(status(kEarthquakes), L"No reports");
+    EXPECT_EQ(status(kQuakeCount), L"No reports");
     EXPECT_FALSE(instruments.slots[0].task.valid());
 }
 
@@ -125,74 +185,75 @@ TEST_F(SchedulerTest, BoardStatusIsTheFirstEnabledReadingStillWithoutData) {
 }
 
 TEST_F(SchedulerTest, ResultsStartedBeforeAPlaceChangeAreDroppedExceptDeepSpaceAndJuno) {
-    enable({32, 53, 54});
+    enable({kEarthquakes, kDeepSpaceNetwork, kJunoDashboard});
     update();
-    ASSERT_EQ(startedGroups(), (std::vector<FetchGroup>{32, 53}));
+    ASSERT_EQ(startedGroups(), (std::vector<FetchGroup>{kEarthquakes, kDeepSpaceNetwork}));
     config.place = Place{L"Osaka", 34.6937, 135.5023, L""};
     advance(1);
     update();
     EXPECT_EQ(instruments.eventLog.front().subtitle, L"Osaka");
-    finish(32, {{32, reading()}});
-    finish(53, {{53, reading()}});
+    finish(kEarthquakes, {{kEarthquakes, reading()}});
+    finish(kDeepSpaceNetwork, {{kDeepSpaceNetwork, reading()}});
     advance(1);
     update();
-    EXPECT_FALSE(has(32));
-    EXPECT_TRUE(has(53));
+    EXPECT_FALSE(has(kEarthquakes));
+    EXPECT_TRUE(has(kDeepSpaceNetwork));
     // The dropped group starts again at once; Juno takes the other slot after Deep Space.
-    EXPECT_EQ(startedGroups(), (std::vector<FetchGroup>{32, 53, 32, 54}));
+    EXPECT_EQ(startedGroups(),
+              (std::vector<FetchGroup>{kEarthquakes, kDeepSpaceNetwork, kEarthquakes, kJunoDashboard}));
     Instrument juno = reading();
     juno.jovian = std::make_shared<JovianView>();
     juno.jovian->samples.resize(2);
-    finish(54, {{54, juno}});
+    finish(kJunoDashboard, {{kJunoDashboard, juno}});
     config.place.latitude += 1;
     advance(1);
     update();
-    EXPECT_TRUE(has(54));
+    EXPECT_TRUE(has(kJunoDashboard));
 }
 
 TEST_F(SchedulerTest, SettingsChangeDropsRunningResultsAndResetsDependentReadings) {
-    enable({23, 26, 39});
+    enable({kHamRepeaters, kHfPropagation, kOceanBuoys});
     update();
-    finish(23, {{23, reading()}});
-    finish(26, {{26, reading()}});
+    finish(kHamRepeaters, {{kHamRepeaters, reading()}});
+    finish(kHfPropagation, {{kHfPropagation, reading()}});
     advance(1);
     update();
-    ASSERT_TRUE(has(23) && has(26));
-    ASSERT_EQ(startedGroups(), (std::vector<FetchGroup>{23, 26, 39}));
-    merge(39, {{39, reading()}});
+    ASSERT_TRUE(has(kHamRepeaters) && has(kHfPropagation));
+    ASSERT_EQ(startedGroups(), (std::vector<FetchGroup>{kHamRepeaters, kHfPropagation, kOceanBuoys}));
+    merge(kOceanBuoys, {{kOceanBuoys, reading()}});
 
     config.radioBands = 3;  // only the repeaters depend on the radio settings
     advance(1);
     update();
-    EXPECT_FALSE(has(23));
-    EXPECT_TRUE(has(26) && has(39));
-    finish(39, {{39, reading(L"new")}});
+    EXPECT_FALSE(has(kHamRepeaters));
+    EXPECT_TRUE(has(kHfPropagation) && has(kOceanBuoys));
+    finish(kOceanBuoys, {{kOceanBuoys, reading(L"new")}});
     advance(1);
     update();
-    EXPECT_EQ(model.instruments[39].value, L"1");  // the result of the old settings was dropped
+    EXPECT_EQ(model.instruments[kOceanBuoys].value, L"1");  // the result of the old settings was dropped
 
     config.fahrenheit = true;  // the unit resets the temperature readings too
     advance(1);
     update();
-    EXPECT_FALSE(has(39));
-    EXPECT_TRUE(has(26));
+    EXPECT_FALSE(has(kOceanBuoys));
+    EXPECT_TRUE(has(kHfPropagation));
 }
 
 TEST_F(SchedulerTest, InvalidPlaceCausesNoResetStorm) {
     config.place.longitude = 200;
-    enable({32, 53});
+    enable({kEarthquakes, kDeepSpaceNetwork});
     update();
     const int generation = instruments.generation;
-    merge(53, {{53, reading()}});
+    merge(kDeepSpaceNetwork, {{kDeepSpaceNetwork, reading()}});
     for (int i = 0; i < 5; ++i) {
         advance(1);
         update();
     }
     EXPECT_EQ(instruments.generation, generation);
-    EXPECT_TRUE(has(53));
+    EXPECT_TRUE(has(kDeepSpaceNetwork));
     ASSERT_EQ(instruments.eventLog.size(), 1u);
     EXPECT_EQ(instruments.eventLog[0].title, L"HUD");
-    EXPECT_EQ(startedGroups(), std::vector<FetchGroup>{53});
+    EXPECT_EQ(startedGroups(), std::vector<FetchGroup>{kDeepSpaceNetwork});
 
     // A valid place again: one reset with its event, and the place-bound group starts.
     config.place.longitude = 139.6917;
@@ -200,15 +261,15 @@ TEST_F(SchedulerTest, InvalidPlaceCausesNoResetStorm) {
     update();
     EXPECT_EQ(instruments.generation, generation + 1);
     EXPECT_EQ(instruments.eventLog.front().title, L"LOCATION");
-    EXPECT_EQ(startedGroups(), (std::vector<FetchGroup>{53, 32}));
+    EXPECT_EQ(startedGroups(), (std::vector<FetchGroup>{kDeepSpaceNetwork, kEarthquakes}));
 }
 
 TEST_F(SchedulerTest, StatusTextsReachTheSettingsWindowOnlyWhenChanged) {
-    enable({26});
+    enable({kHfPropagation});
     ReadingStatusBoard board;
     update(&board);
     EXPECT_TRUE(board.changed);
-    EXPECT_EQ(board.texts[26], L"Updating\u2026");
+    EXPECT_EQ(board.texts[kHfPropagation], L"Updating\u2026");
     board.changed = false;
     advance(1);
     update(&board);

@@ -224,19 +224,19 @@ TEST(SnapshotApply, CatalogueStripReading) {
     Sequence s({kCpuLoad});
     test::setBoardGrid(s.model, 2, 1);
     s.model.board.hold = true;  // the focus stays on the processor load
-    for (Metric m : {57u, 58u, 59u, 60u, 99u, 31u}) {
+    for (Metric m : {kGpuMemory, kGpuPower, kCpuPower, kDiskActivity, kGenerationMixReading, kSolarActivity}) {
         s.config.instruments.set(m);
         s.model.instruments[m].value = L"1";
     }
     s.tick = 0;
     for (uint64_t t : {0u, 15999u, 16000u, 40000u, 63999u, 64000u}) {
         s.apply(cpuAndMemory(10), t - s.tick);
-        const Metric expected = std::vector<Metric>{57, 58, 59, 60}[(t / 16000) % 4];
+        const Metric expected = std::vector<Metric>{kGpuMemory, kGpuPower, kCpuPower, kDiskActivity}[(t / 16000) % 4];
         EXPECT_EQ(s.model.stripReading, expected) << t;
     }
-    s.model.instruments[58].failed = true;
+    s.model.instruments[kGpuPower].failed = true;
     s.apply(cpuAndMemory(10), 80000 - s.tick);  // (80000 / 16000) mod 3 = 2
-    EXPECT_EQ(s.model.stripReading, 60u);
+    EXPECT_EQ(s.model.stripReading, kDiskActivity);
 
     // A single tile with a history strip alternates with it every 8 s.
     test::setBoardGrid(s.model, 1, 1);
@@ -245,7 +245,7 @@ TEST(SnapshotApply, CatalogueStripReading) {
     ASSERT_NE(s.model.board.panel.graph, kNoMetric);
     EXPECT_EQ(s.model.stripReading, kNoMetric);
     s.apply(cpuAndMemory(10), 8000);
-    EXPECT_EQ(s.model.stripReading, 59u);  // (168000 / 16000) mod 3 = 1 of 57, 59, 60
+    EXPECT_EQ(s.model.stripReading, kCpuPower);  // (168000 / 16000) mod 3 = 1 of GPU memory, CPU power, disk activity
 }
 
 // Detail rows of one panel as "LABEL=value unit" texts.
@@ -313,7 +313,7 @@ TEST_F(DetailFixture, DeepSpaceLinkRates) {
         {0, -150, 90, 10, true, {L"RX POWER=-150 dBm", L"AZIMUTH=090 \u00B0", L"ELEVATION=10 \u00B0"}},
     };
     for (const Case& c : cases) {
-        Instrument& dsn = model.instruments[53];
+        Instrument& dsn = model.instruments[kDeepSpaceNetwork];
         dsn.layout = kDeepSpace;
         dsn.dataTime = model.now;
         DsnLink link;
@@ -323,7 +323,7 @@ TEST_F(DetailFixture, DeepSpaceLinkRates) {
         link.elevation = c.elevation;
         link.downlink = c.downlink;
         dsn.links = {link};
-        EXPECT_EQ(itemRows(53), c.expected) << c.rate;
+        EXPECT_EQ(itemRows(kDeepSpaceNetwork), c.expected) << c.rate;
     }
 }
 
@@ -387,7 +387,7 @@ TEST_F(DetailFixture, VesselAndAircraftRows) {
 }
 
 TEST_F(DetailFixture, EntryTimesCountdownAgeAndClock) {
-    Instrument& reentries = model.instruments[51];
+    Instrument& reentries = model.instruments[kReentries];
     reentries.layout = kList;
     reentries.dataTime = model.now;
     ReadingEntry entry;
@@ -395,11 +395,11 @@ TEST_F(DetailFixture, EntryTimesCountdownAgeAndClock) {
     entry.time = model.now + 5400;
     entry.addRow(L"ORBIT", L"LEO", L"");
     reentries.entries = {entry};
-    EXPECT_EQ(itemRows(51), (Rows{L"T\u2212=01:30:00", L"ORBIT=LEO"}));
+    EXPECT_EQ(itemRows(kReentries), (Rows{L"T\u2212=01:30:00", L"ORBIT=LEO"}));
     reentries.eventTime = model.now + 5400;  // the reading shows its own countdown
-    EXPECT_EQ(itemRows(51), (Rows{L"ORBIT=LEO"}));
+    EXPECT_EQ(itemRows(kReentries), (Rows{L"ORBIT=LEO"}));
 
-    Instrument& quakes = model.instruments[32];
+    Instrument& quakes = model.instruments[kEarthquakes];
     quakes.layout = kNearbyScope;
     quakes.dataTime = model.now;
     ReadingEntry quake;
@@ -407,20 +407,20 @@ TEST_F(DetailFixture, EntryTimesCountdownAgeAndClock) {
     quake.time = model.now - 474;  // 7.9 minutes ago
     quake.addRow(L"DEPTH", L"10", L"km");
     quakes.entries = {quake};
-    EXPECT_EQ(itemRows(32), (Rows{L"DEPTH=10 km", L"AGE=7 min"}));
+    EXPECT_EQ(itemRows(kEarthquakes), (Rows{L"DEPTH=10 km", L"AGE=7 min"}));
 
-    Instrument& sun = model.instruments[45];
+    Instrument& sun = model.instruments[kSunReading];
     sun.addRow(L"ALTITUDE", L"12.5", L"\u00B0");
     sun.rows.push_back(ReadingRow{L"", L"", L"", kWall + 3600, false});
     sun.rows.push_back(ReadingRow{L"SET", L"", L"", kWall + 7200, true});
     const Rows expected{L"ALTITUDE=12.5 \u00B0", L"UTC=" + formatClock(config, kWall + 3600),
                         L"SET=" + formatClock(config, kWall + 7200, true)};
-    EXPECT_EQ(itemRows(45), expected);
-    EXPECT_EQ(itemRows(99), Rows{});  // no Instrument
+    EXPECT_EQ(itemRows(kSunReading), expected);
+    EXPECT_EQ(itemRows(kGenerationMixReading), Rows{});  // no Instrument
 }
 
 TEST_F(DetailFixture, FlightRestrictionWindow) {
-    Instrument& restrictions = model.instruments[104];
+    Instrument& restrictions = model.instruments[kFlightRestrictions];
     restrictions.layout = kWorldMap;
     restrictions.dataTime = model.now;
     ReadingEntry entry;
@@ -432,11 +432,11 @@ TEST_F(DetailFixture, FlightRestrictionWindow) {
     area->windows = {TimeWindow{kWall - 7200, kWall - 3600}, TimeWindow{kWall + 600, kWall + 4200}};
     entry.area = area;
     restrictions.entries = {entry};
-    EXPECT_EQ(itemRows(104),
+    EXPECT_EQ(itemRows(kFlightRestrictions),
               (Rows{L"NOTAM=4/1234", L"START=" + formatClock(config, kWall + 600, true),
                     L"EXPIRES=" + formatClock(config, kWall + 4200, true), L"ALTITUDE=SFC\u201318000FT"}));
     area->windows.pop_back();  // every window over: nothing at all
-    EXPECT_EQ(itemRows(104, {kCpuLoad}), Rows{});
+    EXPECT_EQ(itemRows(kFlightRestrictions, {kCpuLoad}), Rows{});
 }
 
 TEST_F(DetailFixture, BuiltInReadingRows) {

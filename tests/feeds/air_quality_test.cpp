@@ -44,7 +44,7 @@ TEST(AirQuality, RecordedAnswerGivesIndexAndPollutants) {
     EXPECT_EQ(fakeWebRequests()[0], (FakeRequest{L"air-quality-api.open-meteo.com", kPath}));
     EXPECT_EQ(fakeWebRequests().size(), 1u);  // the smoke-plume role has no host: nothing is sent
 
-    const Instrument& reading = readings.at(36);
+    const Instrument& reading = readings.at(kAirQuality);
     EXPECT_EQ(reading.index, 52);
     EXPECT_EQ(reading.value, L"52");
     EXPECT_EQ(reading.unit, L"US AQI");
@@ -74,18 +74,18 @@ TEST(AirQuality, IndexRoundsHalfAwayAndAlertsAbove150) {
     };
     for (const Case& c : cases) {
         const InstrumentMap readings = run(answer(c.aqi, c.secondsAgo));
-        ASSERT_EQ(readings.count(36), c.index < 0 ? 0u : 1u) << c.aqi << " " << c.secondsAgo;
+        ASSERT_EQ(readings.count(kAirQuality), c.index < 0 ? 0u : 1u) << c.aqi << " " << c.secondsAgo;
         if (c.index < 0) continue;
-        EXPECT_EQ(readings.at(36).index, c.index) << c.aqi;
-        EXPECT_EQ(readings.at(36).value, std::to_wstring(c.index)) << c.aqi;
-        EXPECT_EQ(readings.at(36).alert, c.alert) << c.aqi;
+        EXPECT_EQ(readings.at(kAirQuality).index, c.index) << c.aqi;
+        EXPECT_EQ(readings.at(kAirQuality).value, std::to_wstring(c.index)) << c.aqi;
+        EXPECT_EQ(readings.at(kAirQuality).alert, c.alert) << c.aqi;
     }
 }
 
 TEST(AirQuality, MissingPollutantsDropTheirRowsAndBrokenAnswersGiveNothing) {
     const InstrumentMap partial = run(answer("30", 60, R"("pm2_5":null,"pm10":"x","ozone":40.0)"));
-    ASSERT_EQ(partial.at(36).rows.size(), 1u);
-    EXPECT_EQ(partial.at(36).rows[0].label, L"OZONE");
+    ASSERT_EQ(partial.at(kAirQuality).rows.size(), 1u);
+    EXPECT_EQ(partial.at(kAirQuality).rows[0].label, L"OZONE");
 
     const std::string good = answer("52");
     for (const std::string& body : {std::string(), good.substr(0, good.size() - 30), std::string("[]"),

@@ -232,11 +232,11 @@ TEST(DsnFeed, DispatcherFetchesTheStatusDocument) {
     fakeWebServeFile(serviceHost(ServiceRole::DeepSpaceNetwork), L"/dsn/data/dsn.xml", "dsn.xml");
     Config config;
     config.place = placeAt(34.05, -118.25);
-    const InstrumentMap readings = fetchWebReading(53, config, kNow, &fakeFetch);
-    ASSERT_EQ(readings.count(53), 1u);
-    EXPECT_EQ(readings.at(53).links.size(), 5u);
+    const InstrumentMap readings = fetchWebReading(kDeepSpaceNetwork, config, kNow, &fakeFetch);
+    ASSERT_EQ(readings.count(kDeepSpaceNetwork), 1u);
+    EXPECT_EQ(readings.at(kDeepSpaceNetwork).links.size(), 5u);
     fakeWebReset();
-    EXPECT_TRUE(fetchWebReading(53, config, kNow, &fakeFetch).empty());
+    EXPECT_TRUE(fetchWebReading(kDeepSpaceNetwork, config, kNow, &fakeFetch).empty());
 }
 
 }  // namespace

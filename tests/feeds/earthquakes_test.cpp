@@ -51,8 +51,8 @@ TEST(Earthquakes, RecordedFeedGivesNearbyListAndWorldCount) {
     ASSERT_EQ(fakeWebRequests().size(), 1u);
     EXPECT_EQ(fakeWebRequests()[0], (FakeRequest{L"earthquake.usgs.gov", kPath}));
 
-    ASSERT_EQ(readings.count(32), 1u);
-    const Instrument& nearby = readings.at(32);
+    ASSERT_EQ(readings.count(kEarthquakes), 1u);
+    const Instrument& nearby = readings.at(kEarthquakes);
     EXPECT_EQ(nearby.layout, kNearbyScope);
     ASSERT_EQ(nearby.entries.size(), 1u);  // Chile lies beyond 250 miles
     const ReadingEntry& entry = nearby.entries[0];
@@ -71,7 +71,7 @@ TEST(Earthquakes, RecordedFeedGivesNearbyListAndWorldCount) {
     EXPECT_EQ(entry.rows[1].unit, L"km");
     EXPECT_FALSE(nearby.alert);
 
-    const Instrument& world = readings.at(69);
+    const Instrument& world = readings.at(kQuakeCount);
     EXPECT_EQ(world.layout, kValueHistory);
     EXPECT_EQ(world.value, L"2");
     EXPECT_EQ(world.unit, L"/ 24 h");
@@ -97,7 +97,7 @@ TEST(Earthquakes, HourlyCountersCoverExactlyTheLastDay) {
     } cases[] = {{86400, 0}, {86401, -1}, {-300, 23}, {-301, -1}, {3599, 23}, {3600, 22}, {82800, 0}, {82799, 1}};
     for (const Case& c : cases) {
         const InstrumentMap readings = run(feed({quake(1.0, 0, 0, c.secondsAgo)}));
-        const Instrument& world = readings.at(69);
+        const Instrument& world = readings.at(kQuakeCount);
         ASSERT_EQ(world.series.size(), 24u);
         EXPECT_EQ(world.value, c.counter < 0 ? L"0" : L"1") << c.secondsAgo;
         for (int k = 0; k < 24; ++k) EXPECT_EQ(world.series[k], k == c.counter ? 1 : 0) << c.secondsAgo << " " << k;
@@ -106,8 +106,8 @@ TEST(Earthquakes, HourlyCountersCoverExactlyTheLastDay) {
 
 TEST(Earthquakes, EmptyDayShowsZeroWithoutMaximum) {
     const InstrumentMap readings = run(feed({}));
-    EXPECT_EQ(readings.count(32), 0u);
-    const Instrument& world = readings.at(69);
+    EXPECT_EQ(readings.count(kEarthquakes), 0u);
+    const Instrument& world = readings.at(kQuakeCount);
     EXPECT_EQ(world.value, L"0");
     ASSERT_EQ(world.rows.size(), 2u);
     EXPECT_EQ(world.rows[0].label, L"M 4.5+");
@@ -123,7 +123,7 @@ TEST(Earthquakes, FirstOfEqualStrongQuakesIsTheAlertAndAStrongerOneReplacesIt) {
             quake(5.0, 34.5, -118.0, 300, "first"),
             quake(5.0, 34.2, -118.2, 200, "second"),
         }));
-        const Instrument& nearby = readings.at(32);
+        const Instrument& nearby = readings.at(kEarthquakes);
         EXPECT_TRUE(nearby.alert);
         EXPECT_EQ(nearby.alertText, L"M5.0  first");
         EXPECT_EQ(nearby.alertUntil, kNow - 300 + 900);
@@ -135,7 +135,7 @@ TEST(Earthquakes, FirstOfEqualStrongQuakesIsTheAlertAndAStrongerOneReplacesIt) {
             quake(5.0, 34.5, -118.0, 300, "first"),
             quake(5.1, 34.6, -118.0, 200, "stronger"),
         }));
-        EXPECT_EQ(readings.at(32).alertText, L"M5.1  stronger");
+        EXPECT_EQ(readings.at(kEarthquakes).alertText, L"M5.1  stronger");
     }
 }
 
@@ -150,9 +150,9 @@ TEST(Earthquakes, AlertNeedsStrengthNearnessAndRecency) {
     };
     for (const Case& c : cases) {
         const InstrumentMap readings = run(feed({quake(c.magnitude, c.latitude, -118.25, c.secondsAgo)}));
-        ASSERT_EQ(readings.count(32), 1u);
-        EXPECT_EQ(readings.at(32).alert, c.alerts) << c.magnitude << " " << c.latitude << " " << c.secondsAgo;
-        EXPECT_EQ(readings.at(32).alertUntil != 0, c.alerts);
+        ASSERT_EQ(readings.count(kEarthquakes), 1u);
+        EXPECT_EQ(readings.at(kEarthquakes).alert, c.alerts) << c.magnitude << " " << c.latitude << " " << c.secondsAgo;
+        EXPECT_EQ(readings.at(kEarthquakes).alertUntil != 0, c.alerts);
     }
 }
 
@@ -161,13 +161,13 @@ TEST(Earthquakes, FarAlertCandidateJoinsTheFullListAsATwentyFirstEntryInFront) {
     for (int i = 0; i < 25; ++i) features.push_back(quake(1.5, 34.05 + i * 0.01, -118.25, 1000 + i));
     features.push_back(quake(5.5, 35.2, -118.25, 120, "far strong"));  // about 80 miles
     const InstrumentMap readings = run(feed(features));
-    const Instrument& nearby = readings.at(32);
+    const Instrument& nearby = readings.at(kEarthquakes);
     ASSERT_EQ(nearby.entries.size(), 21u);
     EXPECT_EQ(nearby.entries[0].title, L"M5.5  far strong");
     EXPECT_EQ(nearby.entries[1].title, L"M1.5  5 km NE of Somewhere, CA");
     EXPECT_NEAR(nearby.entries[1].distance, 0, 0.01);
     EXPECT_EQ(nearby.alertText, L"M5.5  far strong");
-    EXPECT_EQ(readings.at(69).value, L"26");
+    EXPECT_EQ(readings.at(kQuakeCount).value, L"26");
 }
 
 TEST(Earthquakes, BrokenBodiesProduceNothingAndBadRecordsAreSkipped) {
@@ -184,8 +184,8 @@ TEST(Earthquakes, BrokenBodiesProduceNothingAndBadRecordsAreSkipped) {
         R"({"properties":{"mag":2,"time":1699999000000,"type":"earthquake","place":"nowhere"},"geometry":{"coordinates":"x"}})",
         R"("not a feature")",
     }));
-    EXPECT_EQ(readings.count(32), 0u);       // the positionless one cannot be placed
-    EXPECT_EQ(readings.at(69).value, L"1");  // but it still counts
+    EXPECT_EQ(readings.count(kEarthquakes), 0u);      // the positionless one cannot be placed
+    EXPECT_EQ(readings.at(kQuakeCount).value, L"1");  // but it still counts
 }
 
 TEST(Earthquakes, ImplausibleValuesDropOnlyTheirQuakeAndAByteOrderMarkIsSkipped) {
@@ -196,10 +196,10 @@ TEST(Earthquakes, ImplausibleValuesDropOnlyTheirQuakeAndAByteOrderMarkIsSkipped)
     beyondDouble.replace(beyondDouble.find("\"mag\":3.20"), 10, "\"mag\":1e400");
     const InstrumentMap readings = run(
         "\xEF\xBB\xBF" + feed({quake(2.5, 34.1, -118.2, 600, "real \\uD800 one"), outOfRange, tooDeep, beyondDouble}));
-    ASSERT_EQ(readings.count(32), 1u);
-    ASSERT_EQ(readings.at(32).entries.size(), 1u);
-    EXPECT_EQ(readings.at(32).entries[0].title, L"M2.5  real \uFFFD one");
-    EXPECT_FALSE(readings.at(32).alert);
+    ASSERT_EQ(readings.count(kEarthquakes), 1u);
+    ASSERT_EQ(readings.at(kEarthquakes).entries.size(), 1u);
+    EXPECT_EQ(readings.at(kEarthquakes).entries[0].title, L"M2.5  real \uFFFD one");
+    EXPECT_FALSE(readings.at(kEarthquakes).alert);
 }
 
 TEST(Earthquakes, LargeFeedKeepsTheTwentyNearest) {
@@ -207,10 +207,10 @@ TEST(Earthquakes, LargeFeedKeepsTheTwentyNearest) {
     for (int i = 0; i < 4000; ++i)
         features.push_back(quake(2.0 + (i % 20) * 0.1, 33.0 + (i % 200) * 0.01, -118.0, i * 20));
     const InstrumentMap readings = run(feed(features));
-    EXPECT_EQ(readings.at(32).entries.size(), 20u);
-    EXPECT_EQ(readings.at(69).value, L"4000");
+    EXPECT_EQ(readings.at(kEarthquakes).entries.size(), 20u);
+    EXPECT_EQ(readings.at(kQuakeCount).value, L"4000");
     double total = 0;
-    for (double v : readings.at(69).series) total += v;
+    for (double v : readings.at(kQuakeCount).series) total += v;
     EXPECT_EQ(total, 4000);
 }
 

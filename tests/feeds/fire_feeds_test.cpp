@@ -60,8 +60,8 @@ TEST(FireHotspots, RegionChoosesTheFile) {
                       L"firms.modaps.eosdis.nasa.gov",
                       std::wstring(L"/data/active_fire/noaa-20-viirs-c2/csv/J1_VIIRS_C2_") + c.region + L"_24h.csv"}))
             << c.latitude;
-        EXPECT_EQ(readings.count(33), 1u);  // created even when the answer is empty
-        EXPECT_TRUE(readings.at(33).isEmpty());
+        EXPECT_EQ(readings.count(kFireHotspots), 1u);  // created even when the answer is empty
+        EXPECT_TRUE(readings.at(kFireHotspots).isEmpty());
     }
 }
 
@@ -82,7 +82,7 @@ TEST(FireHotspots, RecordedFileGivesNearbyDetectionsAndAnAlertForACloseFreshOne)
     body += last;
 
     const InstrumentMap readings = runHotspots(body);
-    const Instrument& reading = readings.at(33);
+    const Instrument& reading = readings.at(kFireHotspots);
     ASSERT_EQ(reading.entries.size(), 3u);
     const ReadingEntry& first = reading.entries[0];
     EXPECT_EQ(first.title, L"VIIRS / N20");
@@ -113,8 +113,8 @@ TEST(FireHotspots, AlertNeedsACloseAndRecentFirstDetection) {
     for (const Case& c : cases) {
         const InstrumentMap readings =
             runHotspots(std::string(kHeader) + hotspot(34.05 + c.milesNorth * kDegreesPerMile, -118.25, c.secondsAgo));
-        ASSERT_EQ(readings.at(33).entries.size(), 1u);
-        EXPECT_EQ(readings.at(33).alertUntil != 0, c.alerts) << c.milesNorth << " " << c.secondsAgo;
+        ASSERT_EQ(readings.at(kFireHotspots).entries.size(), 1u);
+        EXPECT_EQ(readings.at(kFireHotspots).alertUntil != 0, c.alerts) << c.milesNorth << " " << c.secondsAgo;
     }
 }
 
@@ -122,7 +122,7 @@ TEST(FireHotspots, LargeFileKeepsTheTenNearest) {
     std::string body = kHeader;
     for (int i = 0; i < 20000; ++i) body += hotspot(32.5 + (i % 300) * 0.01, -118.0 - (i % 7) * 0.1, 60 + i);
     const InstrumentMap readings = runHotspots(body);
-    EXPECT_EQ(readings.at(33).entries.size(), 10u);
+    EXPECT_EQ(readings.at(kFireHotspots).entries.size(), 10u);
 }
 
 // ---- wildfire incidents ----
@@ -194,7 +194,7 @@ TEST(ActiveFires, RecordedAnswerGivesOpenIncidentsWithTheirRows) {
     EXPECT_EQ(fakeWebRequests()[0].path, incidentPath());
     EXPECT_EQ(std::wstring(wildfireOrganisation()).size(), 16u);
 
-    const Instrument& reading = readings.at(34);
+    const Instrument& reading = readings.at(kActiveFires);
     EXPECT_FALSE(reading.failed);
     ASSERT_EQ(reading.entries.size(), 3u);
     const ReadingEntry& first = reading.entries[0];
@@ -239,10 +239,10 @@ TEST(ActiveFires, AlertNeedsALargeBarelyContainedRecentCloseFire) {
         i.milesNorth = c.milesNorth;
         i.updatedAgo = c.updatedAgo;
         const InstrumentMap readings = runIncidents(incidents({incident(i)}));
-        ASSERT_EQ(readings.at(34).entries.size(), 1u) << c.size << " " << c.contained;
-        EXPECT_EQ(readings.at(34).entries[0].alertUntil != 0, c.alerts)
+        ASSERT_EQ(readings.at(kActiveFires).entries.size(), 1u) << c.size << " " << c.contained;
+        EXPECT_EQ(readings.at(kActiveFires).entries[0].alertUntil != 0, c.alerts)
             << c.size << " " << c.contained << " " << c.milesNorth << " " << c.updatedAgo;
-        EXPECT_EQ(readings.at(34).alertUntil != 0, c.alerts);
+        EXPECT_EQ(readings.at(kActiveFires).alertUntil != 0, c.alerts);
     }
 }
 
@@ -265,7 +265,7 @@ TEST(ActiveFires, AcresAndContainmentTexts) {
         i.size = c.size;
         i.contained = c.contained;
         const InstrumentMap readings = runIncidents(incidents({incident(i)}));
-        const ReadingEntry& entry = readings.at(34).entries.at(0);
+        const ReadingEntry& entry = readings.at(kActiveFires).entries.at(0);
         ASSERT_GE(entry.rows.size(), 2u);
         EXPECT_EQ(entry.rows[0].value, c.acres) << c.size;
         EXPECT_EQ(entry.rows[1].value, c.percent) << c.contained;
@@ -279,22 +279,22 @@ TEST(ActiveFires, UnreachableOrTruncatedListIsReportedUnavailable) {
           std::string(R"({"error":{"code":400,"message":"Invalid query","details":[]}})"),
           incidents({incident(Incident{})}, R"(,"exceededTransferLimit":true)")}) {
         const InstrumentMap readings = runIncidents(body);
-        ASSERT_EQ(readings.count(34), 1u) << body;
-        EXPECT_TRUE(readings.at(34).failed) << body;
-        EXPECT_EQ(readings.at(34).value, L"Feed unavailable");
-        EXPECT_TRUE(readings.at(34).entries.empty());
+        ASSERT_EQ(readings.count(kActiveFires), 1u) << body;
+        EXPECT_TRUE(readings.at(kActiveFires).failed) << body;
+        EXPECT_EQ(readings.at(kActiveFires).value, L"Feed unavailable");
+        EXPECT_TRUE(readings.at(kActiveFires).entries.empty());
     }
     // Only the boolean true marks a truncated list.
     const InstrumentMap readings =
         runIncidents(incidents({incident(Incident{})}, R"(,"exceededTransferLimit":"true")"));
-    EXPECT_FALSE(readings.at(34).failed);
-    EXPECT_EQ(readings.at(34).entries.size(), 1u);
+    EXPECT_FALSE(readings.at(kActiveFires).failed);
+    EXPECT_EQ(readings.at(kActiveFires).entries.size(), 1u);
 }
 
 TEST(ActiveFires, NoOpenFireNearbyGivesAnEmptyReading) {
     const InstrumentMap readings = runIncidents(incidents({}));
-    EXPECT_TRUE(readings.at(34).isEmpty());
-    EXPECT_FALSE(readings.at(34).failed);
+    EXPECT_TRUE(readings.at(kActiveFires).isEmpty());
+    EXPECT_FALSE(readings.at(kActiveFires).failed);
 }
 
 }  // namespace

@@ -351,8 +351,8 @@ TEST(FlightRestrictions, NearestAreasWithTheirSchedulesThroughTheDispatcher) {
     fakeWebServe(serviceHost(ServiceRole::FlightRestrictions), detailPathOf(1), readFixture("tfr_detail_4_1234.xml"));
     Config config;
     config.place = kCape;
-    const InstrumentMap readings = fetchWebReading(104, config, kNow, &fakeFetch);
-    const Instrument& reading = readings.at(104);
+    const InstrumentMap readings = fetchWebReading(kFlightRestrictions, config, kNow, &fakeFetch);
+    const Instrument& reading = readings.at(kFlightRestrictions);
     EXPECT_EQ(reading.layout, kNearbyScope);
     // The middle restriction's document belongs to another NOTAM: it is left out.
     ASSERT_EQ(reading.entries.size(), 2u);
@@ -374,7 +374,7 @@ TEST(FlightRestrictions, NearestAreasWithTheirSchedulesThroughTheDispatcher) {
     // An invalid place asks nothing.
     fakeWebReset();
     config.place.name.clear();
-    EXPECT_TRUE(fetchWebReading(104, config, kNow, &fakeFetch).empty());
+    EXPECT_TRUE(fetchWebReading(kFlightRestrictions, config, kNow, &fakeFetch).empty());
     EXPECT_TRUE(fakeWebRequests().empty());
 }
 

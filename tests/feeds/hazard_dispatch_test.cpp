@@ -23,30 +23,31 @@ Config configAt(double latitude, double longitude) {
 // With every service down, only the wildfire incidents say so; the rest leave no reading.
 TEST(HazardDispatch, UnreachableServicesLeaveOnlyTheIncidentFailure) {
     const Config config = configAt(34.05, -118.25);
-    for (FetchGroup group : {32, 33, 34, 35, 36, 38, 41}) {
+    for (FetchGroup group :
+         {kEarthquakes, kFireHotspots, kActiveFires, kLightning, kAirQuality, kVolcanoes, kWeatherAlerts}) {
         fakeWebReset();
         const InstrumentMap readings = fetchWebReading(group, config, kNow, &fakeFetch);
-        if (group == 34) {
+        if (group == kActiveFires) {
             ASSERT_EQ(readings.size(), 1u);
-            EXPECT_EQ(readings.at(34).value, L"Feed unavailable");
-            EXPECT_TRUE(readings.at(34).failed);
+            EXPECT_EQ(readings.at(kActiveFires).value, L"Feed unavailable");
+            EXPECT_TRUE(readings.at(kActiveFires).failed);
         } else {
             EXPECT_TRUE(readings.empty()) << group;
         }
         // Roles without a host send nothing.
-        EXPECT_EQ(fakeWebRequests().size(), group == 35 ? 0u : 1u) << group;
+        EXPECT_EQ(fakeWebRequests().size(), group == kLightning ? 0u : 1u) << group;
     }
     fakeWebReset();
-    EXPECT_TRUE(fetchWebReading(42, configAt(52.52, 13.405), kNow, &fakeFetch).empty());
+    EXPECT_TRUE(fetchWebReading(kRadiation, configAt(52.52, 13.405), kNow, &fakeFetch).empty());
 }
 
 TEST(HazardDispatch, EarthquakeGroupAlsoGivesTheWorldCount) {
     fakeWebReset();
     fakeWebServe(serviceHost(ServiceRole::Earthquakes), L"/earthquakes/feed/v1.0/summary/all_day.geojson",
                  R"({"type":"FeatureCollection","features":[]})");
-    const InstrumentMap readings = fetchWebReading(32, configAt(34.05, -118.25), kNow, &fakeFetch);
+    const InstrumentMap readings = fetchWebReading(kEarthquakes, configAt(34.05, -118.25), kNow, &fakeFetch);
     ASSERT_EQ(readings.size(), 1u);
-    EXPECT_EQ(readings.at(69).value, L"0");
+    EXPECT_EQ(readings.at(kQuakeCount).value, L"0");
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(InfrastructureFeeds, FeatureLayersAskOnlyInsideTheirRegion) {
                           Case{40, -60, false}, Case{40, -60.01, true}, Case{51.5, -0.1, false}}) {
         fakeWebReset();
         InstrumentMap readings;
-        fetchInfrastructure(readings, 29, &fakeFetch, placeAt(c.latitude, c.longitude));
+        fetchInfrastructure(readings, kCellTowers, &fakeFetch, placeAt(c.latitude, c.longitude));
         EXPECT_EQ(fakeWebRequests().size(), c.asks ? 1u : 0u) << c.latitude << ", " << c.longitude;
     }
 }
@@ -70,10 +70,10 @@ TEST(InfrastructureFeeds, CellTowersWithLicenseeHeightAndStructure) {
     fakeWebReset();
     serveLayers();
     InstrumentMap readings;
-    fetchInfrastructure(readings, 29, &fakeFetch, placeAt(34.05, -118.25));
+    fetchInfrastructure(readings, kCellTowers, &fakeFetch, placeAt(34.05, -118.25));
     ASSERT_EQ(fakeWebRequests().size(), 1u);
     EXPECT_EQ(fakeWebRequests()[0].host, serviceHost(ServiceRole::InfrastructureLayers));
-    const Instrument& towers = readings.at(29);
+    const Instrument& towers = readings.at(kCellTowers);
     EXPECT_EQ(towers.layout, kNearbyScope);
     // Nearest first; the tower 140 miles away and the one without a callsign are left out.
     ASSERT_EQ(towers.entries.size(), 2u);
@@ -93,11 +93,11 @@ TEST(InfrastructureFeeds, BroadcastTransmittersFromBothLayers) {
     fakeWebReset();
     serveLayers();
     InstrumentMap readings;
-    fetchInfrastructure(readings, 24, &fakeFetch, placeAt(34.05, -118.25));
+    fetchInfrastructure(readings, kAmFmRadio, &fakeFetch, placeAt(34.05, -118.25));
     ASSERT_EQ(fakeWebRequests().size(), 2u);
     EXPECT_NE(fakeWebRequests()[0].path.find(L"_FM_TransTowers/"), std::wstring::npos);
     EXPECT_NE(fakeWebRequests()[1].path.find(L"_AM_Transmission_Towers/"), std::wstring::npos);
-    const Instrument& broadcast = readings.at(24);
+    const Instrument& broadcast = readings.at(kAmFmRadio);
     // The FM station under a construction permit is skipped.
     ASSERT_EQ(broadcast.entries.size(), 2u);
     const ReadingEntry& am = broadcast.entries[0];
@@ -114,10 +114,10 @@ TEST(InfrastructureFeeds, ReservoirLevels) {
     fakeWebReset();
     serveLayers();
     InstrumentMap readings;
-    fetchInfrastructure(readings, 76, &fakeFetch, placeAt(34.05, -118.25));
+    fetchInfrastructure(readings, kReservoirs, &fakeFetch, placeAt(34.05, -118.25));
     ASSERT_EQ(fakeWebRequests().size(), 1u);
     EXPECT_EQ(fakeWebRequests()[0].host, serviceHost(ServiceRole::ReservoirLayers));
-    const Instrument& reservoirs = readings.at(76);
+    const Instrument& reservoirs = readings.at(kReservoirs);
     // The reservoir without a storage value is skipped; storage 0 is listed.
     ASSERT_EQ(reservoirs.entries.size(), 2u);
     const ReadingEntry* pyramid = nullptr;
@@ -177,7 +177,7 @@ TEST(InfrastructureFeeds, GridLoadMixCapacityAndForecast) {
     InstrumentMap readings;
     fetchGridReadings(readings, &fakeFetch);
 
-    const Instrument& load = readings.at(74);
+    const Instrument& load = readings.at(kGridLoad);
     EXPECT_EQ(load.layout, kValueHistory);
     EXPECT_EQ(load.value, L"21380");
     EXPECT_EQ(load.unit, L"MW");
@@ -191,7 +191,7 @@ TEST(InfrastructureFeeds, GridLoadMixCapacityAndForecast) {
     EXPECT_EQ(rowText(load.rows, L"WIND"), L"2200 MW");
     EXPECT_EQ(rowText(load.rows, L"NUCLEAR"), L"2250 MW");
 
-    const Instrument& renewables = readings.at(75);
+    const Instrument& renewables = readings.at(kRenewables);
     ASSERT_EQ(renewables.series.size(), 2u);
     EXPECT_NEAR(renewables.series[0], 100.0 * 3550 / 16315, 1e-9);
     EXPECT_EQ(renewables.value, L"22.1");
@@ -200,7 +200,7 @@ TEST(InfrastructureFeeds, GridLoadMixCapacityAndForecast) {
     EXPECT_EQ(renewables.caption, L"GEN");
     EXPECT_EQ(renewables.rows.size(), 4u);
 
-    const Instrument& mix = readings.at(99);
+    const Instrument& mix = readings.at(kGenerationMixReading);
     EXPECT_EQ(mix.layout, kGenerationMix);
     EXPECT_EQ(mix.series, (std::vector<double>{0, 2200, 2250, 9100, 1700, 1270}));
     EXPECT_EQ(mix.value, L"16520");
@@ -208,13 +208,13 @@ TEST(InfrastructureFeeds, GridLoadMixCapacityAndForecast) {
     EXPECT_EQ(rowText(mix.rows, L"GAS"), L"9100 MW");
     EXPECT_EQ(rowText(mix.rows, L"HYDRO"), L"1700 MW");
 
-    const Instrument& capacity = readings.at(100);
+    const Instrument& capacity = readings.at(kGridCapacity);
     EXPECT_EQ(capacity.value, L"75.0");
     EXPECT_EQ(capacity.unit, L"%");
     EXPECT_EQ(capacity.source, L"CAISO / 4H");
     EXPECT_EQ(rowText(capacity.rows, L"AVAILABLE"), L"7120 MW");
 
-    const Instrument& forecast = readings.at(101);
+    const Instrument& forecast = readings.at(kGridForecast);
     EXPECT_EQ(forecast.value, L"21600");
     EXPECT_EQ(forecast.source, L"CAISO / PEAK");
     EXPECT_EQ(forecast.caption, L"00:15 PT");
@@ -228,8 +228,8 @@ TEST(InfrastructureFeeds, DemandEndingInActualsGivesNoForecast) {
     serveGrid("caiso_demand_actuals.csv");
     InstrumentMap readings;
     fetchGridReadings(readings, &fakeFetch);
-    EXPECT_EQ(readings.at(74).value, L"21380");
-    EXPECT_EQ(readings.count(101), 0u);
+    EXPECT_EQ(readings.at(kGridLoad).value, L"21380");
+    EXPECT_EQ(readings.count(kGridForecast), 0u);
 }
 
 // Through the dispatcher: every infrastructure reading from its fixture; the gates are silent.
@@ -244,16 +244,17 @@ TEST(InfrastructureFeeds, DispatcherProducesEveryReading) {
     Config config;
     config.place = placeAt(34.05, -118.25);
     config.instruments.set();
-    EXPECT_EQ(fetchWebReading(24, config, kNow, &fakeFetch).at(24).entries.size(), 2u);
-    EXPECT_EQ(fetchWebReading(29, config, kNow, &fakeFetch).at(29).entries.size(), 2u);
-    EXPECT_EQ(fetchWebReading(76, config, kNow, &fakeFetch).at(76).entries.size(), 2u);
-    EXPECT_EQ(fetchWebReading(72, config, kNow, &fakeFetch).at(72).entries.size(), 2u);
-    const InstrumentMap grid = fetchWebReading(74, config, kNow, &fakeFetch);
-    for (Metric id : {74, 75, 99, 100, 101}) EXPECT_EQ(grid.count(id), 1u) << id;
+    EXPECT_EQ(fetchWebReading(kAmFmRadio, config, kNow, &fakeFetch).at(kAmFmRadio).entries.size(), 2u);
+    EXPECT_EQ(fetchWebReading(kCellTowers, config, kNow, &fakeFetch).at(kCellTowers).entries.size(), 2u);
+    EXPECT_EQ(fetchWebReading(kReservoirs, config, kNow, &fakeFetch).at(kReservoirs).entries.size(), 2u);
+    EXPECT_EQ(fetchWebReading(kInternetOutages, config, kNow, &fakeFetch).at(kInternetOutages).entries.size(), 2u);
+    const InstrumentMap grid = fetchWebReading(kGridLoad, config, kNow, &fakeFetch);
+    for (Metric id : {kGridLoad, kRenewables, kGenerationMixReading, kGridCapacity, kGridForecast})
+        EXPECT_EQ(grid.count(id), 1u) << id;
     setCountryCentroidsForTesting(nullptr);
 
     // The compiled-in centroids place the same events.
-    const Instrument compiled = fetchWebReading(72, config, kNow, &fakeFetch).at(72);
+    const Instrument compiled = fetchWebReading(kInternetOutages, config, kNow, &fakeFetch).at(kInternetOutages);
     ASSERT_EQ(compiled.entries.size(), 2u);
     EXPECT_EQ(compiled.entries[0].title, L"Iran");
     EXPECT_NEAR(compiled.entries[0].latitude, 32, 1);
@@ -262,10 +263,10 @@ TEST(InfrastructureFeeds, DispatcherProducesEveryReading) {
     // Reservoirs only between 30 and 44 north, 127 and 112 west (bounds excluded).
     fakeWebReset();
     config.place = placeAt(30, -118.25);
-    EXPECT_TRUE(fetchWebReading(76, config, kNow, &fakeFetch).empty());
+    EXPECT_TRUE(fetchWebReading(kReservoirs, config, kNow, &fakeFetch).empty());
     EXPECT_TRUE(fakeWebRequests().empty());
     // Nothing served: no reading, and no half-made ones.
-    for (FetchGroup group : {24, 29, 72, 74}) {
+    for (FetchGroup group : {kAmFmRadio, kCellTowers, kInternetOutages, kGridLoad}) {
         fakeWebReset();
         EXPECT_TRUE(fetchWebReading(group, config, kNow, &fakeFetch).empty()) << group;
     }

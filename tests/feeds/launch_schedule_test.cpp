@@ -341,7 +341,7 @@ TEST(LaunchPanel, PagesCycleThroughTheAvailableKinds) {
 
     // Clock readings all off: the clock page is not available.
     Config noClock = config;
-    noClock.readings &= ~((1u << 10) | (1u << 11) | (1u << 17));
+    noClock.readings &= ~(builtinBit(kLocalClock) | builtinBit(kUptime) | builtinBit(kDate));
     LaunchPanelState fresh = received(0);
     build(fresh, noClock, 1000, now, true, false, false, true);
     EXPECT_EQ(fresh.pageKind, StripPage::Launch);

@@ -42,8 +42,8 @@ TEST_F(RealGeodata, AirportsNearLondonComeNearestFirstWithinTheGate) {
     Config config = configAt(L"London", 51.5074, -0.1278);
     std::map<Metric, Instrument> result;
     addPlacesFromText(text('a', config), 28, config, result);
-    ASSERT_TRUE(result.count(28));
-    const Instrument& airports = result[28];
+    ASSERT_TRUE(result.count(kAirports));
+    const Instrument& airports = result[kAirports];
     EXPECT_EQ(airports.layout, 2);
     ASSERT_EQ(airports.entries.size(), 10u);
     expectNearestFirst(airports, 125);
@@ -77,20 +77,20 @@ TEST(NearbyLists, FixtureRowsBecomeEntriesWithTheirRowsAndBearing) {
         "39\t-105\tToo few cells\tCO\n"
         "45.0\t-105.0\tFar Away\tMT\t1000\n";
     std::map<Metric, Instrument> result;
-    addPlacesFromText(peaks, 79, config, result);
-    ASSERT_EQ(result[79].entries.size(), 2u);
-    const ReadingEntry& first = result[79].entries[0];
+    addPlacesFromText(peaks, kMountainPeaks, config, result);
+    ASSERT_EQ(result[kMountainPeaks].entries.size(), 2u);
+    const ReadingEntry& first = result[kMountainPeaks].entries[0];
     EXPECT_EQ(first.title, L"Mount Evans");
     EXPECT_EQ(first.subtitle, L"CO / GeoNames");
     EXPECT_EQ(rowValue(first, L"ELEVATION"), L"4348 m");
     EXPECT_EQ(rowValue(first, L"BEARING"), L"254 \u00B0");
 
     const std::string radio = "39.5\t-105.2\tKEC76\t162.550\tDenver\t1000\tCO\n";
-    addPlacesFromText(radio, 25, config, result);
-    ASSERT_EQ(result[25].entries.size(), 1u);
-    EXPECT_EQ(result[25].entries[0].subtitle, L"Denver / CO");
-    EXPECT_EQ(rowValue(result[25].entries[0], L"FREQUENCY"), L"162.550 MHz");
-    EXPECT_EQ(rowValue(result[25].entries[0], L"ERP"), L"1000 W");
+    addPlacesFromText(radio, kWeatherRadio, config, result);
+    ASSERT_EQ(result[kWeatherRadio].entries.size(), 1u);
+    EXPECT_EQ(result[kWeatherRadio].entries[0].subtitle, L"Denver / CO");
+    EXPECT_EQ(rowValue(result[kWeatherRadio].entries[0], L"FREQUENCY"), L"162.550 MHz");
+    EXPECT_EQ(rowValue(result[kWeatherRadio].entries[0], L"ERP"), L"1000 W");
 }
 
 TEST(NearbyLists, KeepsTheTenNearestOfMany) {
@@ -98,11 +98,11 @@ TEST(NearbyLists, KeepsTheTenNearestOfMany) {
     std::string lines;
     for (int i = 30; i >= 1; --i) lines += "0\t" + std::to_string(i * 0.05) + "\tP" + std::to_string(i) + "\tXX\t100\n";
     std::map<Metric, Instrument> result;
-    addPlacesFromText(lines, 80, config, result);
-    ASSERT_EQ(result[80].entries.size(), 10u);
-    EXPECT_EQ(result[80].entries.front().title, L"P1");
-    EXPECT_EQ(result[80].entries.back().title, L"P10");
-    expectNearestFirst(result[80], 125);
+    addPlacesFromText(lines, kFireLookouts, config, result);
+    ASSERT_EQ(result[kFireLookouts].entries.size(), 10u);
+    EXPECT_EQ(result[kFireLookouts].entries.front().title, L"P1");
+    EXPECT_EQ(result[kFireLookouts].entries.back().title, L"P10");
+    expectNearestFirst(result[kFireLookouts], 125);
 }
 
 TEST(Repeaters, BandAndModeFiltersFollowTheRadioSettings) {
@@ -138,16 +138,16 @@ TEST(Repeaters, BuiltinRowsShowFrequencyOffsetToneAndMode) {
         "40.1\t-100\tW1AW\t146520000\t-600000\t0\tfm\tClub repeater\n"
         "40.1\t-100\tBAD\t146520000\tx\t0\tfm\tOffset not a number\n"
         "40.2\t-100\tK1ABC\t443000000\t5000000\t88.5\tDMR\t\n",
-        23, config, result);
-    ASSERT_EQ(result[23].entries.size(), 2u);
-    const ReadingEntry& first = result[23].entries[0];
+        kHamRepeaters, config, result);
+    ASSERT_EQ(result[kHamRepeaters].entries.size(), 2u);
+    const ReadingEntry& first = result[kHamRepeaters].entries[0];
     EXPECT_EQ(first.subtitle, L"Club repeater");
     EXPECT_EQ(rowValue(first, L"FREQUENCY"), L"146.5200 MHz");
     EXPECT_EQ(rowValue(first, L"OFFSET"), L"-0.600 MHz");
     EXPECT_EQ(rowValue(first, L"TONE"), L"(none)");  // "0" is no tone
     EXPECT_EQ(rowValue(first, L"MODE"), L"FM");
-    EXPECT_EQ(rowValue(result[23].entries[1], L"TONE"), L"88.5 Hz");
-    EXPECT_EQ(rowValue(result[23].entries[1], L"OFFSET"), L"+5.000 MHz");
+    EXPECT_EQ(rowValue(result[kHamRepeaters].entries[1], L"TONE"), L"88.5 Hz");
+    EXPECT_EQ(rowValue(result[kHamRepeaters].entries[1], L"OFFSET"), L"+5.000 MHz");
 }
 
 TEST(NearbyLists, OtherGroupsGiveNothing) {

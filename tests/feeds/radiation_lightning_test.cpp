@@ -60,7 +60,7 @@ TEST(Radiation, RecordedAnswerGivesTheNearestWorkingStations) {
     }));
     ASSERT_EQ(fakeWebRequests().size(), 1u);
     EXPECT_EQ(fakeWebRequests()[0], (FakeRequest{L"www.imis.bfs.de", kRadiationPath}));
-    const Instrument& reading = readings.at(42);
+    const Instrument& reading = readings.at(kRadiation);
     ASSERT_EQ(reading.entries.size(), 2u);
     const ReadingEntry& first = reading.entries[0];
     EXPECT_EQ(first.title, L"Berlin-Mitte");

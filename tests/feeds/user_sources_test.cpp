@@ -51,10 +51,10 @@ TEST(UserSources, RepeaterRowInMegahertzWithNegativeDuplex) {
         "W1AW,40.1,-100,146.52,0.6,-,,100.0,FM\r\n"
         "NOFREQ,40.1,-100,abc,0.6,-,,,FM\r\n"
         ",40.1,-100,146.52,0.6,-,,,FM\r\n",
-        23);
+        kHamRepeaters);
     ASSERT_EQ(result.size(), 1u);
-    ASSERT_EQ(result[23].entries.size(), 1u);
-    const ReadingEntry& entry = result[23].entries[0];
+    ASSERT_EQ(result[kHamRepeaters].entries.size(), 1u);
+    const ReadingEntry& entry = result[kHamRepeaters].entries[0];
     EXPECT_EQ(entry.title, L"W1AW");
     EXPECT_EQ(rowValue(entry, L"FREQUENCY"), L"146.5200 MHz");
     EXPECT_EQ(rowValue(entry, L"OFFSET"), L"-0.600 MHz");
@@ -68,8 +68,8 @@ TEST(UserSources, ReentryKeepsTheTenSoonestWindowsWithin60Days) {
                 std::to_string(i) + "\n";
     text += "LATE," + isoAt(61 * 86400) + ",x,1\n";
     text += "PAST," + isoAt(-60) + ",x,2\n";
-    auto result = read(text, 51);
-    const Instrument& reading = result[51];
+    auto result = read(text, kReentries);
+    const Instrument& reading = result[kReentries];
     EXPECT_EQ(reading.layout, 7);
     ASSERT_EQ(reading.entries.size(), 10u);
     EXPECT_EQ(reading.entries.front().title, L"OBJ1");
@@ -81,9 +81,9 @@ TEST(UserSources, ReentryKeepsTheTenSoonestWindowsWithin60Days) {
     EXPECT_EQ(reading.entries[0].rows[0].label, L"WINDOW");
     EXPECT_EQ(reading.entries[0].rows[1].value, L"41");
 
-    auto noWindow = read("name,utc\nX," + isoAt(60) + "\n", 51);
-    ASSERT_EQ(noWindow[51].entries[0].rows.size(), 2u);  // present even when empty
-    EXPECT_EQ(noWindow[51].entries[0].rows[0].value, L"");
+    auto noWindow = read("name,utc\nX," + isoAt(60) + "\n", kReentries);
+    ASSERT_EQ(noWindow[kReentries].entries[0].rows.size(), 2u);  // present even when empty
+    EXPECT_EQ(noWindow[kReentries].entries[0].rows[0].value, L"");
 }
 
 TEST(UserSources, AprsRowWithoutMessageReportsItsComment) {
@@ -91,9 +91,9 @@ TEST(UserSources, AprsRowWithoutMessageReportsItsComment) {
         "callsign,description,utc,latitude,longitude,message,packet\n"
         "N0CALL,Hilltop digi," +
             isoAt(-30) + ",40.2,-100.1,,N0CALL>APRS:!4012.00N/10006.00W#\n",
-        27);
-    ASSERT_EQ(result[27].entries.size(), 1u);
-    const ReadingEntry& entry = result[27].entries[0];
+        kAprsTraffic);
+    ASSERT_EQ(result[kAprsTraffic].entries.size(), 1u);
+    const ReadingEntry& entry = result[kAprsTraffic].entries[0];
     EXPECT_EQ(entry.subtitle, L"APRS");
     ASSERT_TRUE(entry.report);
     EXPECT_EQ(entry.report->label, L"COMMENT");
@@ -101,9 +101,10 @@ TEST(UserSources, AprsRowWithoutMessageReportsItsComment) {
     EXPECT_EQ(entry.report->source, 2);
     EXPECT_EQ(entry.report->lines, (std::vector<std::wstring>{L"Hilltop digi"}));
 
-    auto message = read("callsign,utc,latitude,longitude,message\nN0CALL," + isoAt(-30) + ",40.2,-100.1,Hello\n", 27);
-    EXPECT_EQ(message[27].entries[0].report->label, L"MESSAGE");
-    EXPECT_EQ(message[27].entries[0].subtitle, L"APRS");
+    auto message =
+        read("callsign,utc,latitude,longitude,message\nN0CALL," + isoAt(-30) + ",40.2,-100.1,Hello\n", kAprsTraffic);
+    EXPECT_EQ(message[kAprsTraffic].entries[0].report->label, L"MESSAGE");
+    EXPECT_EQ(message[kAprsTraffic].entries[0].subtitle, L"APRS");
 }
 
 TEST(UserSources, PowerSensorChoosesItsReadingByExactLowerCaseName) {
@@ -117,25 +118,25 @@ TEST(UserSources, PowerSensorChoosesItsReadingByExactLowerCaseName) {
         ",30,\n"
         "120 W,gpu," +
         isoAt(-5) + ",120,90%\n";
-    auto result = read(text, 57);
-    ASSERT_TRUE(result.count(57));
-    EXPECT_EQ(result[57].value, L"65 W");
-    ASSERT_EQ(result[57].rows.size(), 2u);
-    EXPECT_EQ(result[57].rows[0].label, L"load");  // the column order of the table
-    EXPECT_EQ(result[57].rows[1].label, L"watts");
-    EXPECT_EQ(result[59].value, L"30 W");
-    EXPECT_EQ(result[59].rows.size(), 1u);  // the empty load cell adds no row
-    EXPECT_EQ(result[58].value, L"120 W");
-    EXPECT_EQ(result[58].dataTime, kNow - 5);
+    auto result = read(text, kGpuMemory);
+    ASSERT_TRUE(result.count(kGpuMemory));
+    EXPECT_EQ(result[kGpuMemory].value, L"65 W");
+    ASSERT_EQ(result[kGpuMemory].rows.size(), 2u);
+    EXPECT_EQ(result[kGpuMemory].rows[0].label, L"load");  // the column order of the table
+    EXPECT_EQ(result[kGpuMemory].rows[1].label, L"watts");
+    EXPECT_EQ(result[kCpuPower].value, L"30 W");
+    EXPECT_EQ(result[kCpuPower].rows.size(), 1u);  // the empty load cell adds no row
+    EXPECT_EQ(result[kGpuPower].value, L"120 W");
+    EXPECT_EQ(result[kGpuPower].dataTime, kNow - 5);
 }
 
 TEST(UserSources, TimeRulesDifferByReading) {
     // Broadcast stations need no time; radiation readings must be fresh.
-    auto broadcast = read("name,latitude,longitude,frequency,power\nKABC,40.1,-100,790 kHz,50 kW\n", 24);
-    ASSERT_EQ(broadcast[24].entries.size(), 1u);
-    EXPECT_EQ(rowValue(broadcast[24].entries[0], L"frequency"), L"790 kHz");
-    EXPECT_EQ(rowValue(broadcast[24].entries[0], L"power"), L"50 kW");
-    EXPECT_TRUE(read("name,latitude,longitude,dose\nStation,40.1,-100,0.1\n", 42).empty());
+    auto broadcast = read("name,latitude,longitude,frequency,power\nKABC,40.1,-100,790 kHz,50 kW\n", kAmFmRadio);
+    ASSERT_EQ(broadcast[kAmFmRadio].entries.size(), 1u);
+    EXPECT_EQ(rowValue(broadcast[kAmFmRadio].entries[0], L"frequency"), L"790 kHz");
+    EXPECT_EQ(rowValue(broadcast[kAmFmRadio].entries[0], L"power"), L"50 kW");
+    EXPECT_TRUE(read("name,latitude,longitude,dose\nStation,40.1,-100,0.1\n", kRadiation).empty());
     std::string radiation =
         "name,utc,latitude,longitude,dose\n"
         "Fresh," +
@@ -149,9 +150,9 @@ TEST(UserSources, TimeRulesDifferByReading) {
         ",40.1,-100,0.1\n"
         "Far," +
         isoAt(-600) + ",50,-100,0.1\n";
-    auto fresh = read(radiation, 42);
-    ASSERT_EQ(fresh[42].entries.size(), 1u);
-    EXPECT_EQ(fresh[42].entries[0].title, L"Fresh");
+    auto fresh = read(radiation, kRadiation);
+    ASSERT_EQ(fresh[kRadiation].entries.size(), 1u);
+    EXPECT_EQ(fresh[kRadiation].entries[0].title, L"Fresh");
 }
 
 TEST(UserSources, BadRowsAreSkippedOneByOne) {
@@ -162,12 +163,12 @@ TEST(UserSources, BadRowsAreSkippedOneByOne) {
     text += "Long," + std::string(4100, '9') + ",-100,ok\n";
     text += "\xFF\xFE,40.1,-100,ok\n";  // name not UTF-8: no title
     text += "Good2,40.2,-100,\"quoted, with comma\"\n";
-    auto result = read(text, 29);
-    ASSERT_EQ(result[29].entries.size(), 2u);
-    EXPECT_EQ(result[29].entries[1].title, L"Good2");
-    EXPECT_EQ(rowValue(result[29].entries[1], L"status"), L"quoted, with comma");
-    EXPECT_TRUE(read("", 29).empty());
-    EXPECT_TRUE(read("name,latitude,longitude\n", 29).empty());
+    auto result = read(text, kCellTowers);
+    ASSERT_EQ(result[kCellTowers].entries.size(), 2u);
+    EXPECT_EQ(result[kCellTowers].entries[1].title, L"Good2");
+    EXPECT_EQ(rowValue(result[kCellTowers].entries[1], L"status"), L"quoted, with comma");
+    EXPECT_TRUE(read("", kCellTowers).empty());
+    EXPECT_TRUE(read("name,latitude,longitude\n", kCellTowers).empty());
 }
 
 TEST(UserSources, FilesAreCappedAndTakenOnlyFromTheSourcesFolder) {
@@ -181,10 +182,10 @@ TEST(UserSources, FilesAreCappedAndTakenOnlyFromTheSourcesFolder) {
         out << std::string(kSourceFileMaxBytes, '#');
     }
     std::map<Metric, Instrument> result;
-    readSourceCsv(result, small, 29, configAt(40, -100), kNow);
-    EXPECT_EQ(result[29].entries.size(), 1u);
+    readSourceCsv(result, small, kCellTowers, configAt(40, -100), kNow);
+    EXPECT_EQ(result[kCellTowers].entries.size(), 1u);
     result.clear();
-    readSourceCsv(result, large, 29, configAt(40, -100), kNow);
+    readSourceCsv(result, large, kCellTowers, configAt(40, -100), kNow);
     EXPECT_TRUE(result.empty());
     readSourceCsv(result, scratch.file(L"missing.csv"), 29, configAt(40, -100), kNow);
     readSourceCsv(result, scratch.path(), 29, configAt(40, -100), kNow);  // a folder

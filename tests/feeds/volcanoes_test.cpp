@@ -40,7 +40,7 @@ TEST(Volcanoes, ElevatedVolcanoesNearestFirstOnTheWorldMap) {
             placeAt(21.3, -157.8));
     ASSERT_EQ(fakeWebRequests().size(), 1u);
     EXPECT_EQ(fakeWebRequests()[0], (FakeRequest{L"volcanoes.usgs.gov", kPath}));
-    const Instrument& reading = readings.at(38);
+    const Instrument& reading = readings.at(kVolcanoes);
     EXPECT_EQ(reading.layout, kWorldMap);
     ASSERT_EQ(reading.entries.size(), 2u);
     const ReadingEntry& first = reading.entries[0];
@@ -62,7 +62,7 @@ TEST(Volcanoes, KeepsTheTwentyFourNearestWorldwide) {
     std::vector<std::string> list;
     for (int i = 0; i < 40; ++i) list.push_back(volcano(formatBody("V%d", i).c_str(), -60 + i * 3, 100 - i * 7));
     const InstrumentMap readings = run(jsonArray(list), placeAt(51.5, -0.1));
-    const Instrument& reading = readings.at(38);
+    const Instrument& reading = readings.at(kVolcanoes);
     ASSERT_EQ(reading.entries.size(), 24u);
     EXPECT_EQ(reading.layout, kWorldMap);
     for (size_t i = 1; i < reading.entries.size(); ++i)
@@ -75,9 +75,9 @@ TEST(Volcanoes, EmptyOrBrokenListsGiveNoEntries) {
                                     std::string(R"({"vName":"Kilauea","lat":19.4,"long":-155.3})"),
                                     std::string(R"([1,"x",{"vName":"NoPlace"},{"vName":"","lat":1,"long":1}])")}) {
         const InstrumentMap readings = run(body, placeAt(21.3, -157.8));
-        EXPECT_TRUE(readings.count(38) == 0 || readings.at(38).entries.empty()) << body;
-        if (readings.count(38)) {
-            EXPECT_EQ(readings.at(38).layout, kWorldMap);
+        EXPECT_TRUE(readings.count(kVolcanoes) == 0 || readings.at(kVolcanoes).entries.empty()) << body;
+        if (readings.count(kVolcanoes)) {
+            EXPECT_EQ(readings.at(kVolcanoes).layout, kWorldMap);
         }
     }
 }

@@ -61,7 +61,7 @@ TEST(WeatherAlerts, SevereAlertsGoFirstAndInactiveOnesAreSkipped) {
     ASSERT_EQ(fakeWebRequests().size(), 1u);
     EXPECT_EQ(fakeWebRequests()[0], (FakeRequest{L"api.weather.gov", kPath}));
 
-    const Instrument& reading = readings.at(41);
+    const Instrument& reading = readings.at(kWeatherAlerts);
     EXPECT_EQ(reading.layout, kList);
     std::vector<std::wstring> titles;
     for (const ReadingEntry& entry : reading.entries) titles.push_back(entry.title);
@@ -88,9 +88,9 @@ TEST(WeatherAlerts, SevereAlertsGoFirstAndInactiveOnesAreSkipped) {
 
 TEST(WeatherAlerts, OnlyMinorAlertsGiveAListWithoutAlert) {
     const InstrumentMap readings = run(collection({alert("Dense Fog Advisory", "Moderate", 600)}));
-    ASSERT_EQ(readings.at(41).entries.size(), 1u);
-    EXPECT_FALSE(readings.at(41).alert);
-    EXPECT_TRUE(readings.at(41).alertText.empty());
+    ASSERT_EQ(readings.at(kWeatherAlerts).entries.size(), 1u);
+    EXPECT_FALSE(readings.at(kWeatherAlerts).alert);
+    EXPECT_TRUE(readings.at(kWeatherAlerts).alertText.empty());
 }
 
 TEST(WeatherAlerts, CancellationsAndNoticesAreNotAlerts) {
@@ -101,7 +101,7 @@ TEST(WeatherAlerts, CancellationsAndNoticesAreNotAlerts) {
         alert("Winter Storm Warning", "Severe", 1800, "Actual", "Update"),
         alert("Wind Advisory", "Moderate", 1800, "Actual", "Alert"),
     }));
-    const Instrument& reading = readings.at(41);
+    const Instrument& reading = readings.at(kWeatherAlerts);
     ASSERT_EQ(reading.entries.size(), 2u);
     EXPECT_EQ(reading.entries[0].title, L"Winter Storm Warning");
     EXPECT_EQ(reading.entries[1].title, L"Wind Advisory");
@@ -109,15 +109,15 @@ TEST(WeatherAlerts, CancellationsAndNoticesAreNotAlerts) {
 
     const InstrumentMap cancelled =
         run(collection({alert("Severe Thunderstorm Warning", "Severe", 1800, "Actual", "Cancel")}));
-    EXPECT_TRUE(cancelled.at(41).entries.empty());
-    EXPECT_FALSE(cancelled.at(41).alert);
+    EXPECT_TRUE(cancelled.at(kWeatherAlerts).entries.empty());
+    EXPECT_FALSE(cancelled.at(kWeatherAlerts).alert);
 }
 
 TEST(WeatherAlerts, OffsetTimesAreReadAsUtc) {
     std::string body = collection({alert("Winter Storm Watch", "Severe", 0)});
     const std::string expires = isoAgo(0);
     body.replace(body.find("\"expires\":\"") + 11, expires.size(), "2023-11-14T17:13:20-08:00");  // now + 3 h
-    EXPECT_EQ(run(body).at(41).alertUntil, kNow + 3 * 3600);
+    EXPECT_EQ(run(body).at(kWeatherAlerts).alertUntil, kNow + 3 * 3600);
 }
 
 TEST(WeatherAlerts, AskedOnlyInsideTheServiceArea) {
@@ -144,7 +144,7 @@ TEST(WeatherAlerts, BrokenAnswersGiveNoEntries) {
           std::string(R"({"correlationId":"1","title":"Bad Request","status":400})"),
           std::string(R"({"features":[{"properties":[]},{"properties":{"event":7,"status":"Actual"}}]})")}) {
         const InstrumentMap readings = run(body);
-        EXPECT_TRUE(readings.count(41) == 0 || readings.at(41).isEmpty()) << body;
+        EXPECT_TRUE(readings.count(kWeatherAlerts) == 0 || readings.at(kWeatherAlerts).isEmpty()) << body;
     }
 }
 

@@ -64,9 +64,15 @@ TEST(WeatherSpaceDispatch, RecordedAnswersGiveEveryReading) {
         Metric reading;
         size_t requests;
     } cases[] = {
-        {26, boston, kHfPropagation, 1}, {31, boston, kSolarActivity, 6},  {37, boston, kWeatherRadar, 5},
-        {39, hatteras, kOceanBuoys, 2},  {40, boston, kTides, 2},          {47, boston, kAsteroids, 1},
-        {52, boston, kVoyager, 2},       {84, boston, kAirportWeather, 2}, {84, boston, kWeatherStations, 2},
+        {kHfPropagation, boston, kHfPropagation, 1},
+        {kSolarActivity, boston, kSolarActivity, 6},
+        {kWeatherRadar, boston, kWeatherRadar, 5},
+        {kOceanBuoys, hatteras, kOceanBuoys, 2},
+        {kTides, boston, kTides, 2},
+        {kAsteroids, boston, kAsteroids, 1},
+        {kVoyager, boston, kVoyager, 2},
+        {kAirportWeather, boston, kAirportWeather, 2},
+        {kAirportWeather, boston, kWeatherStations, 2},
     };
     for (const Case& c : cases) {
         const size_t before = fakeWebRequests().size();
@@ -76,7 +82,7 @@ TEST(WeatherSpaceDispatch, RecordedAnswersGiveEveryReading) {
         EXPECT_FALSE(readings.at(c.reading).isEmpty()) << c.reading;
     }
 
-    const InstrumentMap space = fetchWebReading(31, boston, kNow, &fakeFetch);
+    const InstrumentMap space = fetchWebReading(kSolarActivity, boston, kNow, &fakeFetch);
     const Instrument& solar = space.at(kSolarActivity);
     EXPECT_EQ(solar.value, L"B8.6");
     EXPECT_EQ(solar.caption, L"150 SFU");
@@ -86,31 +92,32 @@ TEST(WeatherSpaceDispatch, RecordedAnswersGiveEveryReading) {
     EXPECT_EQ(solar.rows[1].value, L"412");  // the active spacecraft's newest minute
     EXPECT_EQ(solar.rows[3].value, L"-2.3");
 
-    const InstrumentMap radar = fetchWebReading(37, boston, kNow, &fakeFetch);
+    const InstrumentMap radar = fetchWebReading(kWeatherRadar, boston, kNow, &fakeFetch);
     EXPECT_EQ(radar.at(kWeatherRadar).radarFrames.size(), 4u);
     EXPECT_EQ(radar.at(kWeatherRadar).radarFrames[3][0], 0xFF00C800u);
 
-    const InstrumentMap buoys = fetchWebReading(39, hatteras, kNow, &fakeFetch);
+    const InstrumentMap buoys = fetchWebReading(kOceanBuoys, hatteras, kNow, &fakeFetch);
     EXPECT_EQ(buoys.at(kOceanBuoys).entries.at(0).title, L"NDBC 41025");
     EXPECT_EQ(buoys.at(kOceanBuoys).entries.at(0).rows.at(1).label, L"SWELL");
 
-    const InstrumentMap tides = fetchWebReading(40, boston, kNow, &fakeFetch);
+    const InstrumentMap tides = fetchWebReading(kTides, boston, kNow, &fakeFetch);
     EXPECT_EQ(tides.at(kTides).source, L"Boston");
     EXPECT_EQ(tides.at(kTides).entries.size(), 2u);
     EXPECT_EQ(tides.at(kTides).series.size(), 3u);
 
-    const InstrumentMap approaches = fetchWebReading(47, boston, kNow, &fakeFetch);
+    const InstrumentMap approaches = fetchWebReading(kAsteroids, boston, kNow, &fakeFetch);
     EXPECT_EQ(approaches.at(kAsteroids).entries.at(1).rows.at(0).value, L"180");
 }
 
 TEST(WeatherSpaceDispatch, UnreachableServicesLeaveNoReadings) {
     fakeWebReset();
     const Config boston = configAt(42.3601, -71.0589);
-    for (FetchGroup group : {26, 31, 37, 39, 40, 47, 51, 52, 84}) {
+    for (FetchGroup group : {kHfPropagation, kSolarActivity, kWeatherRadar, kOceanBuoys, kTides, kAsteroids, kReentries,
+                             kVoyager, kAirportWeather}) {
         const size_t before = fakeWebRequests().size();
         EXPECT_TRUE(fetchWebReading(group, boston, kNow, &fakeFetch).empty()) << group;
         // Re-entries have no configured service and ask nothing.
-        EXPECT_EQ(fakeWebRequests().size() == before, group == 51) << group;
+        EXPECT_EQ(fakeWebRequests().size() == before, group == kReentries) << group;
     }
 }
 

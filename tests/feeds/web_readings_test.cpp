@@ -50,12 +50,12 @@ TEST_F(WebReadings, EachInlineGroupAsksExactlyItsDocumentedPath) {
         FetchGroup group;
         FakeRequest request;
     } cases[] = {
-        {53, {host(ServiceRole::DeepSpaceNetwork), L"/dsn/data/dsn.xml"}},
-        {70, {host(ServiceRole::WorldFlightCount), L"/live"}},
-        {73, {host(ServiceRole::SubseaCables), L"/api/v3/cable/cable-geo.json"}},
-        {77, {host(ServiceRole::PassengerTrains), L"/v3/trains"}},
-        {78, {host(ServiceRole::HighwayIncidents), L"/sa_xml/sa.xml"}},
-        {81, {host(ServiceRole::WeatherModel), kForecastPath}},
+        {kDeepSpaceNetwork, {host(ServiceRole::DeepSpaceNetwork), L"/dsn/data/dsn.xml"}},
+        {kWorldFlights, {host(ServiceRole::WorldFlightCount), L"/live"}},
+        {kSubseaCables, {host(ServiceRole::SubseaCables), L"/api/v3/cable/cable-geo.json"}},
+        {kPassengerTrains, {host(ServiceRole::PassengerTrains), L"/v3/trains"}},
+        {kHighwayTraffic, {host(ServiceRole::HighwayIncidents), L"/sa_xml/sa.xml"}},
+        {kSnowpack, {host(ServiceRole::WeatherModel), kForecastPath}},
     };
     for (const Case& c : cases) {
         test::fakeWebReset();
@@ -74,9 +74,11 @@ TEST_F(WebReadings, RegionGatesSendNothingOutsideTheirArea) {
         double latitude, longitude;
         bool asks;
     } cases[] = {
-        {77, 22, -100, true},    {77, 21.99, -100, false},       {77, 56, -133, true},
-        {77, 40, -59.9, false},  {78, 31, -127, true},           {78, 44.01, -120, false},
-        {78, 35, -111.9, false}, {77, 35.6895, 139.6917, false}, {78, 35.6895, 139.6917, false},
+        {kPassengerTrains, 22, -100, true},          {kPassengerTrains, 21.99, -100, false},
+        {kPassengerTrains, 56, -133, true},          {kPassengerTrains, 40, -59.9, false},
+        {kHighwayTraffic, 31, -127, true},           {kHighwayTraffic, 44.01, -120, false},
+        {kHighwayTraffic, 35, -111.9, false},        {kPassengerTrains, 35.6895, 139.6917, false},
+        {kHighwayTraffic, 35.6895, 139.6917, false},
     };
     for (const Case& c : cases) {
         test::fakeWebReset();
@@ -87,9 +89,9 @@ TEST_F(WebReadings, RegionGatesSendNothingOutsideTheirArea) {
 
 TEST_F(WebReadings, WorldFlightsReadTheCountsAfterTheSentence) {
     fakeWebServeFile(host(ServiceRole::WorldFlightCount), L"/live", "flights_live.html");
-    const InstrumentMap readings = fetchWebReading(70, losAngeles(), 13350000000, &fakeFetch);
-    ASSERT_EQ(readings.count(70), 1u);
-    const Instrument& flights = readings.at(70);
+    const InstrumentMap readings = fetchWebReading(kWorldFlights, losAngeles(), 13350000000, &fakeFetch);
+    ASSERT_EQ(readings.count(kWorldFlights), 1u);
+    const Instrument& flights = readings.at(kWorldFlights);
     EXPECT_EQ(flights.value, L"9876");
     EXPECT_EQ(flights.unit, L"ADS-B");
     EXPECT_EQ(flights.source, serviceHost(ServiceRole::WorldFlightCount));
@@ -115,17 +117,18 @@ TEST_F(WebReadings, WorldFlightsReadTheCountsAfterTheSentence) {
     for (const std::string& body : refused) {
         test::fakeWebReset();
         fakeWebServe(host(ServiceRole::WorldFlightCount), L"/live", body);
-        EXPECT_TRUE(fetchWebReading(70, losAngeles(), 13350000000, &fakeFetch).empty()) << body;
+        EXPECT_TRUE(fetchWebReading(kWorldFlights, losAngeles(), 13350000000, &fakeFetch).empty()) << body;
     }
     fakeWebServe(host(ServiceRole::WorldFlightCount), L"/live", sentence + "<dd>1000000 \xC2\xB7 1000000</dd>");
-    EXPECT_EQ(fetchWebReading(70, losAngeles(), 13350000000, &fakeFetch).at(70).rows[1].value, L"0");
+    EXPECT_EQ(fetchWebReading(kWorldFlights, losAngeles(), 13350000000, &fakeFetch).at(kWorldFlights).rows[1].value,
+              L"0");
 }
 
 TEST_F(WebReadings, SubseaCablesListNearestLandingsAndDrawThinnedLines) {
     fakeWebServeFile(host(ServiceRole::SubseaCables), L"/api/v3/cable/cable-geo.json", "subsea_cables.json");
-    const InstrumentMap readings = fetchWebReading(73, losAngeles(), 13350000000, &fakeFetch);
-    ASSERT_EQ(readings.count(73), 1u);
-    const Instrument& cables = readings.at(73);
+    const InstrumentMap readings = fetchWebReading(kSubseaCables, losAngeles(), 13350000000, &fakeFetch);
+    ASSERT_EQ(readings.count(kSubseaCables), 1u);
+    const Instrument& cables = readings.at(kSubseaCables);
     EXPECT_EQ(cables.layout, kWorldMap);
     EXPECT_EQ(cables.source, L"TeleGeography");
     ASSERT_EQ(cables.entries.size(), 3u);
@@ -152,10 +155,10 @@ TEST_F(WebReadings, WorldFlightCountsMayBeWrittenInGroups) {
     fakeWebServe(host(ServiceRole::WorldFlightCount), L"/live",
                  "<dt title=\"aircraft tracked and aircraft on the ground right now\">Aircraft</dt>"
                  "<dd>9,512 \xC2\xB7 1,043</dd>");
-    const InstrumentMap readings = fetchWebReading(70, losAngeles(), 13350000000, &fakeFetch);
-    ASSERT_EQ(readings.count(70), 1u);
-    EXPECT_EQ(readings.at(70).value, L"9512");
-    EXPECT_EQ(readings.at(70).rows[0].value, L"1043");
+    const InstrumentMap readings = fetchWebReading(kWorldFlights, losAngeles(), 13350000000, &fakeFetch);
+    ASSERT_EQ(readings.count(kWorldFlights), 1u);
+    EXPECT_EQ(readings.at(kWorldFlights).value, L"9512");
+    EXPECT_EQ(readings.at(kWorldFlights).rows[0].value, L"1043");
 }
 
 TEST_F(WebReadings, TrainNumbersWrittenAsNumbersKeepTheirNumber) {
@@ -164,10 +167,10 @@ TEST_F(WebReadings, TrainNumbersWrittenAsNumbersKeepTheirNumber) {
         host(ServiceRole::PassengerTrains), L"/v3/trains",
         R"({"657":[{"routeName":"Keystone","trainNum":657,"trainState":"Active","lat":34.06,"lon":-118.24,)"
         R"("velocity":1e300,"heading":"E","destName":"Harrisburg","updatedAt":"2024-03-05T14:59:50.123-05:00"}]})");
-    const InstrumentMap readings = fetchWebReading(77, losAngeles(), now, &fakeFetch);
-    ASSERT_EQ(readings.count(77), 1u);
-    ASSERT_EQ(readings.at(77).entries.size(), 1u);
-    const ReadingEntry& keystone = readings.at(77).entries[0];
+    const InstrumentMap readings = fetchWebReading(kPassengerTrains, losAngeles(), now, &fakeFetch);
+    ASSERT_EQ(readings.count(kPassengerTrains), 1u);
+    ASSERT_EQ(readings.at(kPassengerTrains).entries.size(), 1u);
+    const ReadingEntry& keystone = readings.at(kPassengerTrains).entries[0];
     EXPECT_EQ(keystone.title, L"657 Keystone");
     EXPECT_EQ(keystone.time, now - 10);             // fraction and offset together
     EXPECT_EQ(keystone.rows[0].label, L"HEADING");  // no speed beyond any train's
@@ -176,9 +179,9 @@ TEST_F(WebReadings, TrainNumbersWrittenAsNumbersKeepTheirNumber) {
 TEST_F(WebReadings, PassengerTrainsListFreshActiveTrainsNearby) {
     const Seconds1601 now = parseIsoUtc(L"2024-03-05T20:00:00Z");
     fakeWebServeFile(host(ServiceRole::PassengerTrains), L"/v3/trains", "amtraker_trains.json");
-    const InstrumentMap readings = fetchWebReading(77, losAngeles(), now, &fakeFetch);
-    ASSERT_EQ(readings.count(77), 1u);
-    const Instrument& trains = readings.at(77);
+    const InstrumentMap readings = fetchWebReading(kPassengerTrains, losAngeles(), now, &fakeFetch);
+    ASSERT_EQ(readings.count(kPassengerTrains), 1u);
+    const Instrument& trains = readings.at(kPassengerTrains);
     EXPECT_EQ(trains.layout, kNearbyScope);
     ASSERT_EQ(trains.entries.size(), 2u);  // not predeparture, lower-case, 1801 s old, far or unplaced
 
@@ -210,10 +213,10 @@ TEST_F(WebReadings, HighwayIncidentTextsHaveTheirXmlReferencesResolved) {
                  "<LogType>\"1125-Traffic Hazard &amp; Debris\"</LogType>"
                  "<Location>\"I5 N &#38; &#x26; Exit &lt;12&gt; &quot;A&quot; O&apos;Neil\"</Location>"
                  "<Area>\"San Diego &unknown; &amp\"</Area><LATLON>\"34052235:118243683\"</LATLON></Log>");
-    const InstrumentMap readings = fetchWebReading(78, losAngeles(), 13350000000, &fakeFetch);
-    ASSERT_EQ(readings.count(78), 1u);
-    ASSERT_EQ(readings.at(78).entries.size(), 1u);
-    const ReadingEntry& hazard = readings.at(78).entries[0];
+    const InstrumentMap readings = fetchWebReading(kHighwayTraffic, losAngeles(), 13350000000, &fakeFetch);
+    ASSERT_EQ(readings.count(kHighwayTraffic), 1u);
+    ASSERT_EQ(readings.at(kHighwayTraffic).entries.size(), 1u);
+    const ReadingEntry& hazard = readings.at(kHighwayTraffic).entries[0];
     EXPECT_EQ(hazard.title, L"1125-Traffic Hazard & Debris");
     EXPECT_EQ(hazard.subtitle, L"I5 N & & Exit <12> \"A\" O'Neil");
     EXPECT_EQ(hazard.rows[0].value, L"San Diego &unknown; &amp");
@@ -221,9 +224,9 @@ TEST_F(WebReadings, HighwayIncidentTextsHaveTheirXmlReferencesResolved) {
 
 TEST_F(WebReadings, HighwayIncidentsCutTheFeedIntoLogRecords) {
     fakeWebServeFile(host(ServiceRole::HighwayIncidents), L"/sa_xml/sa.xml", "chp_incidents.xml");
-    const InstrumentMap readings = fetchWebReading(78, losAngeles(), 13350000000, &fakeFetch);
-    ASSERT_EQ(readings.count(78), 1u);
-    const Instrument& incidents = readings.at(78);
+    const InstrumentMap readings = fetchWebReading(kHighwayTraffic, losAngeles(), 13350000000, &fakeFetch);
+    ASSERT_EQ(readings.count(kHighwayTraffic), 1u);
+    const Instrument& incidents = readings.at(kHighwayTraffic);
     ASSERT_EQ(incidents.entries.size(), 3u);
     const ReadingEntry& crash = incidents.entries[0];
     EXPECT_EQ(crash.title, L"1183-Trfc Collision-Unkn Inj");
@@ -245,10 +248,10 @@ TEST_F(WebReadings, HighwayIncidentsCutTheFeedIntoLogRecords) {
 TEST_F(WebReadings, WeatherModelGivesPressureSnowpackAndSolarPotential) {
     const Seconds1601 now = 1709670600ull + kUnixEpoch;  // 2024-03-05 20:30 UTC
     fakeWebServeFile(host(ServiceRole::WeatherModel), kForecastPath, "open_meteo_hourly.json");
-    const InstrumentMap readings = fetchWebReading(81, losAngeles(), now, &fakeFetch);
+    const InstrumentMap readings = fetchWebReading(kSnowpack, losAngeles(), now, &fakeFetch);
     ASSERT_EQ(readings.size(), 3u);
 
-    const Instrument& pressure = readings.at(82);
+    const Instrument& pressure = readings.at(kAirPressure);
     EXPECT_EQ(pressure.layout, kValueHistory);
     EXPECT_EQ(pressure.value, L"1004.4");
     EXPECT_EQ(pressure.unit, L"hPa");
@@ -263,7 +266,7 @@ TEST_F(WebReadings, WeatherModelGivesPressureSnowpackAndSolarPotential) {
     EXPECT_EQ(pressure.rows[1].value, L"1002.1");
     EXPECT_EQ(pressure.rows[2].value, L"1004.4");
 
-    const Instrument& snow = readings.at(81);
+    const Instrument& snow = readings.at(kSnowpack);
     EXPECT_EQ(snow.value, L"12.3");
     EXPECT_EQ(snow.unit, L"cm");
     EXPECT_EQ(snow.series.size(), 23u);  // one hour has no depth
@@ -271,7 +274,7 @@ TEST_F(WebReadings, WeatherModelGivesPressureSnowpackAndSolarPotential) {
     EXPECT_EQ(snow.rows[0].label, L"SNOW / 24H");
     EXPECT_EQ(snow.rows[0].value, L"2.3");
 
-    const Instrument& solar = readings.at(103);
+    const Instrument& solar = readings.at(kSolarPotential);
     EXPECT_EQ(solar.layout, kValueHistory);
     EXPECT_EQ(solar.value, L"5.32");
     EXPECT_EQ(solar.unit, L"kWh");
@@ -301,9 +304,9 @@ TEST_F(WebReadings, SolarPotentialNeedsTwentyFourUnbrokenHours) {
     for (const std::string& body : {negative, gap}) {
         test::fakeWebReset();
         fakeWebServe(host(ServiceRole::WeatherModel), kForecastPath, body);
-        const InstrumentMap readings = fetchWebReading(81, losAngeles(), now, &fakeFetch);
-        EXPECT_EQ(readings.count(103), 0u);
-        EXPECT_EQ(readings.count(82), 1u);
+        const InstrumentMap readings = fetchWebReading(kSnowpack, losAngeles(), now, &fakeFetch);
+        EXPECT_EQ(readings.count(kSolarPotential), 0u);
+        EXPECT_EQ(readings.count(kAirPressure), 1u);
     }
 }
 
@@ -323,7 +326,8 @@ TEST_F(WebReadings, HostileBodiesGiveNoReadingAndNeverThrow) {
         nested,
         junk,
     };
-    const FetchGroup groups[] = {53, 70, 73, 77, 78, 81};
+    const FetchGroup groups[] = {kDeepSpaceNetwork, kWorldFlights,   kSubseaCables,
+                                 kPassengerTrains,  kHighwayTraffic, kSnowpack};
     for (const std::string& body : bodies) {
         for (FetchGroup group : groups) {
             test::fakeWebReset();
@@ -345,11 +349,11 @@ TEST_F(WebReadings, HostileBodiesGiveNoReadingAndNeverThrow) {
         std::wstring path;
         const char* fixture;
     } fixtures[] = {
-        {70, ServiceRole::WorldFlightCount, L"/live", "flights_live.html"},
-        {73, ServiceRole::SubseaCables, L"/api/v3/cable/cable-geo.json", "subsea_cables.json"},
-        {77, ServiceRole::PassengerTrains, L"/v3/trains", "amtraker_trains.json"},
-        {78, ServiceRole::HighwayIncidents, L"/sa_xml/sa.xml", "chp_incidents.xml"},
-        {81, ServiceRole::WeatherModel, kForecastPath, "open_meteo_hourly.json"},
+        {kWorldFlights, ServiceRole::WorldFlightCount, L"/live", "flights_live.html"},
+        {kSubseaCables, ServiceRole::SubseaCables, L"/api/v3/cable/cable-geo.json", "subsea_cables.json"},
+        {kPassengerTrains, ServiceRole::PassengerTrains, L"/v3/trains", "amtraker_trains.json"},
+        {kHighwayTraffic, ServiceRole::HighwayIncidents, L"/sa_xml/sa.xml", "chp_incidents.xml"},
+        {kSnowpack, ServiceRole::WeatherModel, kForecastPath, "open_meteo_hourly.json"},
     };
     for (const auto& f : fixtures) {
         const std::string whole = readFixture(f.fixture);
@@ -363,14 +367,17 @@ TEST_F(WebReadings, HostileBodiesGiveNoReadingAndNeverThrow) {
 }
 
 TEST_F(WebReadings, GroupsWithoutAProducerOrHostGiveNothingAndSendNothing) {
-    for (FetchGroup group : {0u, 22u, 23u, 43u, 44u, 55u, 57u, 83u, 85u, 94u, 106u, 9999u}) {
+    const FetchGroup noProducer[] = {kCpuLoad,       kNoMetric,  kHamRepeaters,    kIssVisibility,       kMoonReading,
+                                     kSpaceStations, kGpuMemory, kWeatherStations, kTwentyFourHourClock, kEventHistory,
+                                     kMetricLimit,   9999};
+    for (FetchGroup group : noProducer) {
         test::fakeWebReset();
         EXPECT_TRUE(fetchWebReading(group, losAngeles(), 13350000000, &fakeFetch).empty()) << group;
         EXPECT_TRUE(fakeWebRequests().empty()) << group;
     }
-    // Group 76 only runs inside its region (strict bounds).
+    // The reservoirs group only runs inside its region (strict bounds).
     test::fakeWebReset();
-    EXPECT_TRUE(fetchWebReading(76, configAt(30, -120), 13350000000, &fakeFetch).empty());
+    EXPECT_TRUE(fetchWebReading(kReservoirs, configAt(30, -120), 13350000000, &fakeFetch).empty());
     EXPECT_TRUE(fakeWebRequests().empty());
 }
 
@@ -400,26 +407,26 @@ TEST_F(WebReadings, AUserFileThatYieldsTheReadingReplacesTheWebSource) {
     sourceHits = {L"aircraft.csv"};
     fakeWebServeFile(host(ServiceRole::WorldFlightCount), L"/live", "flights_live.html");
 
-    InstrumentMap readings = fetchWebReading(70, losAngeles(), 13350000000, &fakeFetch);
+    InstrumentMap readings = fetchWebReading(kWorldFlights, losAngeles(), 13350000000, &fakeFetch);
     ASSERT_EQ(sourceCalls.size(), 1u);
     EXPECT_EQ(sourceCalls[0].path, folder + L"aircraft.csv");
-    EXPECT_EQ(sourceCalls[0].metric, 70u);
-    EXPECT_EQ(readings.at(70).value, L"from aircraft.csv");
+    EXPECT_EQ(sourceCalls[0].metric, kWorldFlights);
+    EXPECT_EQ(readings.at(kWorldFlights).value, L"from aircraft.csv");
     EXPECT_TRUE(fakeWebRequests().empty());
 
     sourceHits.clear();  // the file holds nothing usable: the web source runs
-    readings = fetchWebReading(70, losAngeles(), 13350000000, &fakeFetch);
-    EXPECT_EQ(readings.at(70).value, L"9876");
+    readings = fetchWebReading(kWorldFlights, losAngeles(), 13350000000, &fakeFetch);
+    EXPECT_EQ(readings.at(kWorldFlights).value, L"9876");
     EXPECT_EQ(readings.count(9999), 0u);
     EXPECT_EQ(fakeWebRequests().size(), 1u);
 
     // Groups without an override file never read one.
     sourceCalls.clear();
-    fetchWebReading(73, losAngeles(), 13350000000, &fakeFetch);
+    fetchWebReading(kSubseaCables, losAngeles(), 13350000000, &fakeFetch);
     EXPECT_TRUE(sourceCalls.empty());
-    const std::pair<FetchGroup, const wchar_t*> overrides[] = {{27, L"aprs.csv"},     {24, L"broadcast.csv"},
-                                                               {29, L"towers.csv"},   {42, L"radiation.csv"},
-                                                               {70, L"aircraft.csv"}, {51, L"reentry.csv"}};
+    const std::pair<FetchGroup, const wchar_t*> overrides[] = {
+        {kAprsTraffic, L"aprs.csv"},    {kAmFmRadio, L"broadcast.csv"},   {kCellTowers, L"towers.csv"},
+        {kRadiation, L"radiation.csv"}, {kWorldFlights, L"aircraft.csv"}, {kReentries, L"reentry.csv"}};
     for (const auto& [group, file] : overrides) {
         sourceCalls.clear();
         fetchWebReading(group, losAngeles(), 13350000000, &fakeFetch);
@@ -435,17 +442,17 @@ TEST_F(WebReadings, PacketTrafficNeedsItsReadingOnAndDefersToTheUsersFile) {
     sourceHits = {L"aprs.csv"};
     sourceCalls.clear();
     Config off = losAngeles();
-    off.instruments.reset(27);
-    EXPECT_TRUE(fetchWebReading(27, off, 13350000000, &fakeFetch).empty());
+    off.instruments.reset(kAprsTraffic);
+    EXPECT_TRUE(fetchWebReading(kAprsTraffic, off, 13350000000, &fakeFetch).empty());
     EXPECT_TRUE(sourceCalls.empty());
 
-    const InstrumentMap fromFile = fetchWebReading(27, losAngeles(), 13350000000, &fakeFetch);
-    EXPECT_EQ(fromFile.at(27).value, L"from aprs.csv");
+    const InstrumentMap fromFile = fetchWebReading(kAprsTraffic, losAngeles(), 13350000000, &fakeFetch);
+    EXPECT_EQ(fromFile.at(kAprsTraffic).value, L"from aprs.csv");
 
     // The file exists but yields nothing: with the real network the file stays the source,
     // so nothing is produced and nothing is sent.
     sourceHits.clear();
-    EXPECT_TRUE(fetchWebReading(27, losAngeles(), 13350000000, &defaultFetch).empty());
+    EXPECT_TRUE(fetchWebReading(kAprsTraffic, losAngeles(), 13350000000, &defaultFetch).empty());
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(FrameChoices, DefaultTileStripTakesTheFirstThatApplies) {
     EXPECT_EQ(defaultTileStrip(model, config, panel), StripKind::None);
     panel.graph = kCpuLoad;
     EXPECT_EQ(defaultTileStrip(model, config, panel), StripKind::History);
-    model.stripReading = 57;
+    model.stripReading = kGpuMemory;
     EXPECT_EQ(defaultTileStrip(model, config, panel), StripKind::Catalogue);
     model.clockStrip = true;
     config.readings = 1u << kUptime;
@@ -59,7 +59,7 @@ TEST(FrameChoices, StripCellsAndTheirStampCodes) {
     cases[4].strip.sensorStrip = 1, cases[4].kind = StripKind::Sensors, cases[4].code = 46;
     cases[5].strip.adapterStrip = 1, cases[5].kind = StripKind::Adapter, cases[5].code = 47;
     cases[6].strip.clockStrip = 1, cases[6].kind = StripKind::Clock, cases[6].code = 48;
-    cases[7].strip.catalogueStrip = 95, cases[7].kind = StripKind::Catalogue, cases[7].code = 139;
+    cases[7].strip.catalogueStrip = kPcPower, cases[7].kind = StripKind::Catalogue, cases[7].code = 139;
     cases[8].kind = StripKind::None, cases[8].code = 22;
     for (const Case& c : cases) {
         EXPECT_EQ(stripCellKind(c.strip), c.kind);
@@ -101,13 +101,13 @@ TEST(FrameChoices, WaitingText) {
 
 TEST(FrameChoices, AlertingCatalogueTilesExceptAirQuality) {
     Model model;
-    model.instruments[36].alert = true;
-    model.instruments[32].alert = true;
-    model.instruments[33].alert = false;
-    EXPECT_FALSE(catalogueTileAlerts(model, 36));
-    EXPECT_TRUE(catalogueTileAlerts(model, 32));
-    EXPECT_FALSE(catalogueTileAlerts(model, 33));
-    EXPECT_FALSE(catalogueTileAlerts(model, 40));
+    model.instruments[kAirQuality].alert = true;
+    model.instruments[kEarthquakes].alert = true;
+    model.instruments[kFireHotspots].alert = false;
+    EXPECT_FALSE(catalogueTileAlerts(model, kAirQuality));
+    EXPECT_TRUE(catalogueTileAlerts(model, kEarthquakes));
+    EXPECT_FALSE(catalogueTileAlerts(model, kFireHotspots));
+    EXPECT_FALSE(catalogueTileAlerts(model, kTides));
 }
 
 TEST(StripLayout, HeaderTitleAndSubtitle) {
@@ -246,8 +246,8 @@ TEST(CatalogueLayout, TitleTabAndHeaderText) {
     EXPECT_FLOAT_EQ(catalogueTabRight(4), 68);
     EXPECT_FLOAT_EQ(catalogueTabRight(20), 126);
     EXPECT_FLOAT_EQ(catalogueTabRight(10), 84.5f);
-    EXPECT_EQ(catalogueTitle(config, 104), L"FAA TFR");
-    EXPECT_EQ(catalogueTitle(config, 57), L"GPU MEMORY");
+    EXPECT_EQ(catalogueTitle(config, kFlightRestrictions), L"FAA TFR");
+    EXPECT_EQ(catalogueTitle(config, kGpuMemory), L"GPU MEMORY");
 
     Instrument in;
     in.layout = kValueHistory;

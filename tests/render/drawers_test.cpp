@@ -224,9 +224,9 @@ TEST_F(Drawers, WeekForecastShowsSevenDays) {
 }
 
 TEST_F(Drawers, DetailFrameTurnsRedForAlertingFires) {
-    bench.panel.main = 34;
-    bench.model.instruments[34].alert = true;
-    bench.model.instruments[34].layout = kList;
+    bench.panel.main = kActiveFires;
+    bench.model.instruments[kActiveFires].alert = true;
+    bench.model.instruments[kActiveFires].layout = kList;
     drawDetailPanel(painter(), ReadingSlot{}, false);
     const auto paths = itemsOf(bench.trace, TraceKind::Path);
     ASSERT_FALSE(paths.empty());
@@ -238,15 +238,15 @@ TEST_F(Drawers, DetailFrameTurnsRedForAlertingFires) {
     EXPECT_EQ(bench.trace.findText(L"CAUTION")->colour, kAlertColor);
 
     bench.reset();
-    bench.model.instruments[34].alert = false;
+    bench.model.instruments[kActiveFires].alert = false;
     const Painter p = painter();
     drawDetailPanel(p, ReadingSlot{}, false);
     EXPECT_EQ(itemsOf(bench.trace, TraceKind::Path)[0]->colour, withAlpha(p.accent, 210));
 }
 
 TEST_F(Drawers, CatalogueListsAndCaptions) {
-    bench.panel.main = 41;
-    Instrument& alerts = bench.model.instruments[41];
+    bench.panel.main = kWeatherAlerts;
+    Instrument& alerts = bench.model.instruments[kWeatherAlerts];
     alerts.layout = kList;
     bench.model.now = 13400000000ull;
     alerts.eventTime = bench.model.now + 5400;
@@ -266,16 +266,16 @@ TEST_F(Drawers, CatalogueListsAndCaptions) {
 
     // HF propagation without entries shows only the captions.
     bench.reset();
-    bench.panel.main = 26;
-    bench.model.instruments[26].layout = kList;
+    bench.panel.main = kHfPropagation;
+    bench.model.instruments[kHfPropagation].layout = kList;
     drawCatalogueDetail(painter());
     ASSERT_TRUE(bench.trace.findText(L"D / N"));
     ASSERT_TRUE(bench.trace.findText(L"HF PROPAGATION"));
 
     // A failed reading: "—" for its time and its failure text at size 17.
     bench.reset();
-    bench.panel.main = 31;
-    Instrument& solar = bench.model.instruments[31];
+    bench.panel.main = kSolarActivity;
+    Instrument& solar = bench.model.instruments[kSolarActivity];
     solar.failed = true;
     solar.value = L"Service unavailable";
     drawCatalogueDetail(painter());
@@ -285,23 +285,23 @@ TEST_F(Drawers, CatalogueListsAndCaptions) {
 
     // Nothing at all without an Instrument.
     bench.reset();
-    bench.panel.main = 60;
+    bench.panel.main = kDiskActivity;
     drawCatalogueDetail(painter());
     EXPECT_TRUE(bench.trace.items.empty());
 }
 
 TEST_F(Drawers, CatalogueStripChartPlacement) {
-    bench.model.instruments[95] = Instrument{};
-    bench.model.instruments[95].series = {1, 2, 3};
-    bench.model.instruments[95].source = L"Shelly";
-    painter().drawCatalogueStrip(95);
+    bench.model.instruments[kPcPower] = Instrument{};
+    bench.model.instruments[kPcPower].series = {1, 2, 3};
+    bench.model.instruments[kPcPower].source = L"Shelly";
+    painter().drawCatalogueStrip(kPcPower);
     const auto lines = itemsOf(bench.trace, TraceKind::Line);
     ASSERT_GT(lines.size(), 2u);
     EXPECT_FLOAT_EQ(lines[2]->x, 219);  // the chart's first grid line
     ASSERT_TRUE(bench.trace.findText(L"Shelly"));
     bench.reset();
-    bench.model.instruments[60] = bench.model.instruments[95];
-    painter().drawCatalogueStrip(60);
+    bench.model.instruments[kDiskActivity] = bench.model.instruments[kPcPower];
+    painter().drawCatalogueStrip(kDiskActivity);
     EXPECT_FLOAT_EQ(itemsOf(bench.trace, TraceKind::Line)[2]->x, 129);
     EXPECT_FALSE(bench.trace.findText(L"Shelly"));
 }

@@ -145,14 +145,14 @@ TEST_F(SingleTile, ClockStrip) {
 
 TEST_F(SingleTile, CatalogueValueAndChart) {
     config.readings = 1u << kCpuLoad;
-    Instrument& power = model.instruments[95];
+    Instrument& power = model.instruments[kPcPower];
     power.layout = kValueHistory;
     power.value = L"212";
     power.unit = L"W";
     power.source = L"PC sensors";
     power.dataTime = kNow - 30;
     for (int i = 0; i < 20; ++i) power.series.push_back(200 + 10 * std::sin(i * 0.6));
-    panel().main = 95;
+    panel().main = kPcPower;
     render(L"tile_catalogue_chart.png");
     const uint32_t primary = primaryColorOf(config.primaryBGR);
     const double last = power.series.back();
@@ -168,7 +168,7 @@ TEST_F(SingleTile, CatalogueValueAndChart) {
 
 TEST_F(SingleTile, ListReading) {
     config.readings = 1u << kCpuLoad;
-    Instrument& alerts = model.instruments[41];
+    Instrument& alerts = model.instruments[kWeatherAlerts];
     alerts.layout = kList;
     alerts.dataTime = kNow - 4;  // rotation: the second entry
     for (const wchar_t* title : {L"Flood watch", L"Wind advisory", L"Heat advisory"}) {
@@ -177,7 +177,7 @@ TEST_F(SingleTile, ListReading) {
         e.subtitle = L"until 18:00";
         alerts.entries.push_back(e);
     }
-    panel().main = 41;
+    panel().main = kWeatherAlerts;
     render(L"tile_list.png");
     // The highlighted row's marker, in the good colour.
     EXPECT_EQ(boxAt(10.5f, 57), kGoodColor);
@@ -197,7 +197,7 @@ TEST_F(SingleTile, WaitingTextAndAlertColours) {
     EXPECT_EQ(waiting->colour, accentColorOf(config.primaryBGR));
 
     // Any alerting catalogue reading but Air quality turns the tile red.
-    for (Metric m : {Metric(32), Metric(36)}) {
+    for (Metric m : {kEarthquakes, kAirQuality}) {
         model.instruments.clear();
         model.instruments[m].alert = true;
         model.instruments[m].value = L"5.1";
@@ -213,7 +213,7 @@ TEST_F(SingleTile, WaitingTextAndAlertColours) {
 
 TEST_F(SingleTile, PacketReportPages) {
     config.readings = 1u << kCpuLoad;
-    Instrument& aprs = model.instruments[27];
+    Instrument& aprs = model.instruments[kAprsTraffic];
     aprs.layout = kNearbyScope;
     aprs.dataTime = kNow;
     ReadingEntry entry;
@@ -223,7 +223,7 @@ TEST_F(SingleTile, PacketReportPages) {
     entry.report->label = L"POSITION";
     for (int i = 0; i < 10; ++i) entry.report->lines.push_back(L"line " + std::to_wstring(i));
     aprs.entries.push_back(entry);
-    panel().main = 27;
+    panel().main = kAprsTraffic;
     panel().detailRows.push_back({L"DIST", L"3.2", L"mi"});
     render();
     ASSERT_TRUE(trace.findText(L"1/2"));
@@ -240,14 +240,14 @@ TEST_F(SingleTile, PacketReportPages) {
 TEST_F(SingleTile, PacketPageOfAStationHeardOnAprsIs) {
     config.readings = 1u << kCpuLoad;
     config.place = Place{L"New York", 40.7128, -74.0060, L""};
-    model.instruments[27] = parseAprsIsStream(
+    model.instruments[kAprsTraffic] = parseAprsIsStream(
         "K2BBB-9>APDR16,TCPIP*,qAC,T2TEST:=4045.00N/07355.00W>088/036Driving north, QRV on 146.520 MHz\r\n", config,
         kNow);
-    model.instruments[27].dataTime = kNow;
-    ASSERT_EQ(model.instruments[27].entries.size(), 1u);
-    EXPECT_EQ(model.instruments[27].entries[0].report->lines,
+    model.instruments[kAprsTraffic].dataTime = kNow;
+    ASSERT_EQ(model.instruments[kAprsTraffic].entries.size(), 1u);
+    EXPECT_EQ(model.instruments[kAprsTraffic].entries[0].report->lines,
               (std::vector<std::wstring>{L"Driving north,", L"QRV on 146.520", L"MHz"}));
-    panel().main = 27;
+    panel().main = kAprsTraffic;
     panel().detailRows.push_back({L"DIST", L"5.3", L"mi"});
     render(L"packet_page_aprs_is.png");
     EXPECT_TRUE(trace.findText(L"QRV on 146.520"));

@@ -281,7 +281,7 @@ void addSceneInstruments(Model& model, int step) {
     gpu.caption = L"of 12 GB";
     for (int i = 0; i < 30; ++i) gpu.series.push_back(50 + 8 * std::sin((i + step) * 0.4));
     gpu.dataTime = kSceneTime;
-    model.instruments[57] = gpu;
+    model.instruments[kGpuMemory] = gpu;
 
     Instrument power;
     power.layout = kValueHistory;
@@ -294,7 +294,7 @@ void addSceneInstruments(Model& model, int step) {
         power.series2.push_back(150 + 20 * std::cos((i + step) * 0.3));
     }
     power.dataTime = kSceneTime;
-    model.instruments[95] = power;
+    model.instruments[kPcPower] = power;
 
     Instrument air;
     air.layout = kLayoutNone;
@@ -303,14 +303,14 @@ void addSceneInstruments(Model& model, int step) {
     air.index = 42;
     air.source = L"Open-Meteo";
     air.dataTime = kSceneTime - 600;
-    model.instruments[36] = air;
+    model.instruments[kAirQuality] = air;
 
     Instrument mix;
     mix.layout = kGenerationMix;
     mix.series = {9200, 4100, 2200, 6800, 1900, 700};
     mix.source = L"California ISO";
     mix.dataTime = kSceneTime - 300;
-    model.instruments[99] = mix;
+    model.instruments[kGenerationMixReading] = mix;
 
     Instrument events;
     events.layout = kList;
@@ -322,7 +322,7 @@ void addSceneInstruments(Model& model, int step) {
         events.entries.push_back(e);
     }
     events.dataTime = kSceneTime - 60;
-    model.instruments[94] = events;
+    model.instruments[kEventHistory] = events;
 
     Instrument hf;
     hf.layout = kBars;
@@ -331,7 +331,7 @@ void addSceneInstruments(Model& model, int step) {
     hf.source = L"HamQSL";
     hf.series = {0.2, 0.45, 0.7, 0.9, 0.6, 0.35, 0.15, 0.5};
     hf.dataTime = kSceneTime - 1200;
-    model.instruments[26] = hf;
+    model.instruments[kHfPropagation] = hf;
 
     Instrument clock;
     clock.layout = kLayoutNone;
@@ -339,7 +339,7 @@ void addSceneInstruments(Model& model, int step) {
     clock.source = L"UTC";
     clock.zoneCaption = true;
     clock.dataTime = kSceneTime;
-    model.instruments[86] = clock;
+    model.instruments[kJulianDate] = clock;
 
     Instrument tides;
     tides.layout = kValueHistory;
@@ -353,7 +353,7 @@ void addSceneInstruments(Model& model, int step) {
     }
     for (int i = 0; i < 24; ++i) tides.series.push_back(3 + 2.8 * std::sin(i * 0.52));
     tides.dataTime = kSceneTime - 1800;
-    model.instruments[40] = tides;
+    model.instruments[kTides] = tides;
 
     addSceneMaps(model);
     addSceneSky(model);

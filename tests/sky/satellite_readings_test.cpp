@@ -1,4 +1,4 @@
-// The satellite readings of group 43 built from a hand-made catalogue: the count above the
+// The satellite readings of the ISS-visibility group built from a hand-made catalogue: the count above the
 // horizon against propagation done here, the ISS and amateur pass lists against the pass
 // search, Starlink trains, old elements and the empty result.
 #include <gtest/gtest.h>
@@ -90,8 +90,8 @@ TEST(SatelliteReadings, CountAboveTheHorizon) {
     ASSERT_GT(above, starlink);
 
     const std::map<Metric, Instrument> result = gridOf(elements);
-    ASSERT_EQ(result.count(71), 1u);
-    const Instrument& count = result.at(71);
+    ASSERT_EQ(result.count(kAboveHorizon), 1u);
+    const Instrument& count = result.at(kAboveHorizon);
     EXPECT_EQ(count.value, std::to_wstring(above));
     EXPECT_EQ(count.source, L"HORIZON");
     EXPECT_EQ(count.dataTime, kNow);
@@ -110,7 +110,7 @@ TEST(SatelliteReadings, PassListsFollowThePassSearch) {
 
     // ISS: the next visible pass within 144 h, then each following one within 36 h of the
     // last one's end plus 20 minutes, at most three.
-    const Instrument& iss = result.at(43);
+    const Instrument& iss = result.at(kIssVisibility);
     expectPassList(iss);
     const OrbitElements issElements = test::issElements();
     std::vector<uint64_t> expected;
@@ -129,7 +129,7 @@ TEST(SatelliteReadings, PassListsFollowThePassSearch) {
     }
 
     // Amateur satellites: one entry each, with the radio rows in place of azimuth and duration.
-    const Instrument& amateur = result.at(30);
+    const Instrument& amateur = result.at(kAmateurPasses);
     expectPassList(amateur);
     ASSERT_EQ(amateur.entries.size(), 3u);
     std::map<std::wstring, const ReadingEntry*> byTitle;
@@ -158,7 +158,7 @@ TEST(SatelliteReadings, PassListsFollowThePassSearch) {
     }
 
     // The four-member launch group rises together.
-    const Instrument& trains = result.at(49);
+    const Instrument& trains = result.at(kStarlinkTrains);
     expectPassList(trains);
     ASSERT_EQ(trains.entries.size(), 1u);
     const ReadingEntry& train = trains.entries[0];
@@ -184,8 +184,8 @@ TEST(SatelliteReadings, TrainsNeedFourCrossingMembersInTheFirstFourGroups) {
     group[3].raan += 60;
     strayMember.insert(strayMember.end(), group.begin(), group.end());
     const std::map<Metric, Instrument> stray = gridOf(strayMember);
-    expectPassList(stray.at(49));
-    EXPECT_TRUE(stray.at(49).entries.empty());
+    expectPassList(stray.at(kStarlinkTrains));
+    EXPECT_TRUE(stray.at(kStarlinkTrains).entries.empty());
 
     // Four scattered groups come first by launch key; the train after them is not looked at.
     std::vector<OrbitElements> fiveGroups = base;
@@ -196,7 +196,7 @@ TEST(SatelliteReadings, TrainsNeedFourCrossingMembersInTheFirstFourGroups) {
     }
     const std::vector<OrbitElements> train = launchGroup(L"2024-100", 4, 31001, 200);
     fiveGroups.insert(fiveGroups.end(), train.begin(), train.end());
-    EXPECT_TRUE(gridOf(fiveGroups).at(49).entries.empty());
+    EXPECT_TRUE(gridOf(fiveGroups).at(kStarlinkTrains).entries.empty());
 
     // Slow Starlink orbits (15.48 rev/day or less) or a short launch designator make no group.
     std::vector<OrbitElements> slow = base;
@@ -204,34 +204,34 @@ TEST(SatelliteReadings, TrainsNeedFourCrossingMembersInTheFirstFourGroups) {
         e.meanMotion = 15.48;
         slow.push_back(e);
     }
-    EXPECT_TRUE(gridOf(slow).at(49).entries.empty());
+    EXPECT_TRUE(gridOf(slow).at(kStarlinkTrains).entries.empty());
     std::vector<OrbitElements> shortId = base;
     for (OrbitElements e : launchGroup(L"2024-100", 4, 31001, 200)) {
         e.objectId = L"2024-10";
         shortId.push_back(e);
     }
-    EXPECT_TRUE(gridOf(shortId).at(49).entries.empty());
+    EXPECT_TRUE(gridOf(shortId).at(kStarlinkTrains).entries.empty());
 }
 
 TEST(SatelliteReadings, OldIssElementsAndNothingPropagated) {
     std::vector<OrbitElements> elements = {so50(), ao91(), tiangong(),
                                            test::issElements(static_cast<double>(kNow - 8 * 86400))};
     const std::map<Metric, Instrument> result = gridOf(elements);
-    expectPassList(result.at(43));
-    EXPECT_TRUE(result.at(43).entries.empty());
-    const Instrument& amateur = result.at(30);
+    expectPassList(result.at(kIssVisibility));
+    EXPECT_TRUE(result.at(kIssVisibility).entries.empty());
+    const Instrument& amateur = result.at(kAmateurPasses);
     ASSERT_EQ(amateur.entries.size(), 2u);
     for (const ReadingEntry& entry : amateur.entries) EXPECT_NE(entry.title, L"ISS / FM");
-    EXPECT_EQ(result.at(71).rows[0].value, L"3");
-    EXPECT_TRUE(result.at(49).entries.empty());
+    EXPECT_EQ(result.at(kAboveHorizon).rows[0].value, L"3");
+    EXPECT_TRUE(result.at(kStarlinkTrains).entries.empty());
 
     OrbitCatalog catalog(nullptr);
     ASSERT_EQ(parseGpCatalog(catalog, test::gpCsv(elements)), 4u);
     std::map<Metric, Instrument> none;
-    none[44].value = L"kept";
+    none[kMoonReading].value = L"kept";
     buildSatelliteGrid(catalog, test::kTokyo, kNow + 8 * 86400, none);
     EXPECT_EQ(none.size(), 1u);
-    EXPECT_EQ(none[44].value, L"kept");
+    EXPECT_EQ(none[kMoonReading].value, L"kept");
 }
 
 TEST(SatelliteReadings, AmateurPassInProgressShowsTheNextOne) {
@@ -252,9 +252,9 @@ TEST(SatelliteReadings, AmateurPassInProgressShowsTheNextOne) {
     ASSERT_NE(following.start, 0u);
 
     const std::map<Metric, Instrument> result = gridOf({e}, now);
-    ASSERT_EQ(result.at(30).entries.size(), 1u);
-    EXPECT_EQ(result.at(30).entries[0].time, following.start);
-    EXPECT_EQ(result.at(30).entries[0].title, L"SO-50");
+    ASSERT_EQ(result.at(kAmateurPasses).entries.size(), 1u);
+    EXPECT_EQ(result.at(kAmateurPasses).entries[0].time, following.start);
+    EXPECT_EQ(result.at(kAmateurPasses).entries[0].title, L"SO-50");
 }
 
 }  // namespace
