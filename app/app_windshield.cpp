@@ -276,16 +276,12 @@ void App::render(const RenderOptions& options) {
             surfaceShowsNextFrame = true;
             return;
         }
-        revealSteps = planReveal(renderer, model.board, nextFrame.data());
+        revealSteps = planReveal(renderer, model.board, nextFrame.data(),
+                                 surfaceWasInStep && !slideSystemRows ? &changed : nullptr);
         // A step whose pixels are already on screen shows nothing new: it is neither drawn nor presented.
         if (!slideSystemRows) {
             const int width = renderer.surfaceWidth(), height = renderer.surfaceHeight();
             std::erase_if(revealSteps, [&](const RevealStep& s) {
-                const PixelBox step{s.x0, s.y0, s.x1, s.y1};
-                if (surfaceWasInStep && std::none_of(changed.begin(), changed.end(), [&](const PixelBox& box) {
-                        return !intersect(box, step).empty();
-                    }))
-                    return true;
                 return !differsInside(renderer.pixels(), nextFrame.data(), width, height, s.x0, s.y0, s.x1, s.y1);
             });
             if (revealSteps.empty()) {

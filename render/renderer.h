@@ -94,7 +94,9 @@ struct Renderer {
 
 // Composes the whole board into target (the surface when null); returns what paintMarquees returns.
 bool renderFrame(Renderer& renderer, const Model& model, const Config& config, uint32_t* target = nullptr);
-// The changed rectangles between the visible surface and a new frame, with staggered delays.
-std::vector<RevealStep> planReveal(const Renderer& renderer, const PanelBoard& board, const uint32_t* newFrame);
+// The changed rectangles between the visible surface and a new frame, with staggered delays; only
+// those meeting `changedOnly` when it is given (the surface shows the last frame everywhere else).
+std::vector<RevealStep> planReveal(const Renderer& renderer, const PanelBoard& board, const uint32_t* newFrame,
+                                   const std::vector<PixelBox>* changedOnly = nullptr);
 
 }  // namespace hud

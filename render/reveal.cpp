@@ -15,6 +15,7 @@ namespace {
 struct RevealPlanner {
     const Renderer& renderer;
     const uint32_t* newFrame;
+    const std::vector<PixelBox>* changedOnly;
     std::vector<RevealStep> steps;
 
     void addIfChanged(int delay, int x0, int y0, int x1, int y1, bool fade) {
@@ -24,6 +25,10 @@ struct RevealPlanner {
         y0 = std::clamp(y0, 0, height);
         y1 = std::clamp(y1, 0, height);
         if (x1 <= x0 || y1 <= y0) return;
+        if (changedOnly && std::none_of(changedOnly->begin(), changedOnly->end(), [&](const PixelBox& box) {
+                return !intersect(box, {x0, y0, x1, y1}).empty();
+            }))
+            return;
         const uint32_t* visible = renderer.pixels();
         for (int y = y0; y < y1; ++y) {
             const size_t at = static_cast<size_t>(y) * width + x0;
@@ -37,9 +42,10 @@ struct RevealPlanner {
 
 }  // namespace
 
-std::vector<RevealStep> planReveal(const Renderer& renderer, const PanelBoard& board, const uint32_t* newFrame) {
+std::vector<RevealStep> planReveal(const Renderer& renderer, const PanelBoard& board, const uint32_t* newFrame,
+                                   const std::vector<PixelBox>* changedOnly) {
     if (!renderer.pixels() || !newFrame) return {};
-    RevealPlanner plan{renderer, newFrame, {}};
+    RevealPlanner plan{renderer, newFrame, changedOnly, {}};
     const PanelGrid& grid = renderer.grid;
     const int tw = renderer.surfaceTileWidth, columns = grid.columns;
     const int width = tw * columns, height = grid.height(), extent = grid.extent();
