@@ -353,18 +353,25 @@ PixelBox Canvas::drawString(const std::wstring& text, const FontHandle& font, fl
 PixelBox Canvas::printString(const std::wstring& text, const FontHandle& font, float width, float height,
                              uint32_t colour, TextAlign align, float scale, float cornerX, float cornerY,
                              float fractionX, float fractionY) {
-    // Keeps the text's cached image as drawing it would; its ink is where it reaches.
-    const TextVariant* variant = nullptr;
-    if (auto found = texts.find(text); found != texts.end()) {
-        found->second.lastUsed = frame;
-        for (TextVariant& v : found->second.variants)
-            if (v.font == font.font && v.colour == colour && v.align == static_cast<int>(align) &&
-                v.fractionX == fractionX && v.fractionY == fractionY && v.scale == scale && v.width == width &&
-                v.height == height) {
-                v.lastUsed = frame;
-                variant = &v;
-            }
+    // The text's image is made here when it is new (its cell is then drawn again and needs it): its ink
+    // is where the text reaches.
+    TextEntry& entry = texts[text];
+    entry.lastUsed = frame;
+    TextVariant* variant = nullptr;
+    for (TextVariant& v : entry.variants)
+        if (v.font == font.font && v.colour == colour && v.align == static_cast<int>(align) &&
+            v.fractionX == fractionX && v.fractionY == fractionY && v.scale == scale && v.width == width &&
+            v.height == height) {
+            variant = &v;
+            break;
+        }
+    if (!variant) {
+        TextVariant v{font.font, colour, static_cast<int>(align), fractionX, fractionY, scale, width, height, 0, {}};
+        v.image = renderText(text, font, width, height, colour, align, scale, fractionX, fractionY);
+        entry.variants.push_back(std::move(v));
+        variant = &entry.variants.back();
     }
+    variant->lastUsed = frame;
     const float values[6] = {cornerX, cornerY, fractionX, fractionY, width, height};
     print->add(uint8_t{0x54});
     print->add(clipBox());
@@ -374,18 +381,9 @@ PixelBox Canvas::printString(const std::wstring& text, const FontHandle& font, f
     print->add(scale);
     print->add(colour);
     print->add(align);
-    if (variant) {
-        const TextImage& image = variant->image;
-        const int x0 = static_cast<int>(cornerX) + image.offsetX, y0 = static_cast<int>(cornerY) + image.offsetY;
-        if (!image.pixels.empty()) print->cover({x0, y0, x0 + image.width, y0 + image.height}, clipBox());
-        return {};
-    }
-    // The image will be rendered into a box of this size around the text's corner (see renderText).
-    const int margin = static_cast<int>(std::ceil(font.size * scale)) + 2;
-    const int w = static_cast<int>(std::ceil(width * scale)) + 2 * margin + 2;
-    const int h = static_cast<int>(std::ceil(height * scale)) + 2 * margin + 2;
-    const int x0 = static_cast<int>(cornerX) - margin, y0 = static_cast<int>(cornerY) - margin;
-    print->cover({x0, y0, x0 + w, y0 + h}, clipBox());
+    const TextImage& image = variant->image;
+    const int x0 = static_cast<int>(cornerX) + image.offsetX, y0 = static_cast<int>(cornerY) + image.offsetY;
+    if (!image.pixels.empty()) print->cover({x0, y0, x0 + image.width, y0 + image.height}, clipBox());
     return {};
 }
 

@@ -298,14 +298,23 @@ bool renderFrame(Renderer& renderer, const Model& model, const Config& config, u
         drawCell(cells[i]);
     }
     canvas.print = nullptr;
-    const bool whole = resized || cache.cells.size() != cells.size() || cache.haloRadius != radius ||
-                       cache.haloBoxes.size() != haloBoxes.size() ||
-                       !std::equal(haloBoxes.begin(), haloBoxes.end(), cache.haloBoxes.begin(),
-                                   [](const PixelBox& a, const PixelBox& b) {
-                                       return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
-                                   });
+    bool whole = resized || cache.cells.size() != cells.size() || cache.haloRadius != radius ||
+                 cache.haloBoxes.size() != haloBoxes.size() ||
+                 !std::equal(haloBoxes.begin(), haloBoxes.end(), cache.haloBoxes.begin(),
+                             [](const PixelBox& a, const PixelBox& b) {
+                                 return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+                             });
     std::vector<PixelBox> cleared;
     std::vector<bool> redraw = cellsToRedraw(whole ? std::vector<DrawingPrint>{} : cache.cells, prints, cleared);
+    const PixelBox all{0, 0, width, height};
+    if (!whole) {
+        uint64_t clearedArea = 0;
+        for (const PixelBox& box : cleared) {
+            const PixelBox inside = intersect(box, all);
+            if (!inside.empty()) clearedArea += static_cast<uint64_t>(inside.x1 - inside.x0) * (inside.y1 - inside.y0);
+        }
+        whole = static_cast<double>(clearedArea) > cache.wholeShare * static_cast<double>(pixelCount);
+    }
     if (whole) {
         std::fill(redraw.begin(), redraw.end(), true);
         std::fill(cache.base.begin(), cache.base.end(), 0u);
@@ -336,10 +345,20 @@ bool renderFrame(Renderer& renderer, const Model& model, const Config& config, u
         cache.changed = {PixelBox{0, 0, width, height}};
     } else {
         cache.changed = disjointCover(cleared, radius, width, height);
-        haloInto(frame, cache.output.data(), cache.work.data(), width, height, cache.changed, haloBoxes, radius,
-                 renderer.haloScratch);
+        // The chunks the halo reads that can hold anything: where the cells reach.
+        PixelTarget work{cache.work.data(), width, height, width, nullptr, canvas.target.touchedWords};
+        cache.workTouched.assign(static_cast<size_t>(work.touchedWords) * height, 0);
+        work.touched = cache.workTouched.data();
+        for (const PixelBox& box : cache.changed) {
+            const PixelBox read = intersect({box.x0 - radius, box.y0 - radius, box.x1 + radius, box.y1 + radius}, all);
+            for (const DrawingPrint& print : cache.cells)
+                for (const PixelBox& reach : print.reach) {
+                    const PixelBox marked = intersect(read, reach);
+                    for (int y = marked.y0; y < marked.y1; ++y) markTouched(work, y, marked.x0, marked.x1);
+                }
+        }
+        haloInto(frame, cache.output.data(), work, cache.changed, haloBoxes, radius, renderer.haloScratch);
     }
-    const PixelBox all{0, 0, width, height};
     cache.wroteWhole = whole || !cache.targetKept || target != cache.lastTarget || target == renderer.pixels();
     cache.written.clear();
     if (cache.wroteWhole) {

@@ -11,12 +11,15 @@ namespace hud {
 
 struct FrameCache {
     bool enabled = true;
+    // A frame that clears more than this share of itself is drawn whole (it costs less in one piece).
+    double wholeShare = 0.75;
     int width = 0, height = 0, haloRadius = 0;
     std::vector<PixelBox> haloBoxes;
-    std::vector<DrawingPrint> cells;  // the tiles, then the strip cells, as the last frame drew them
-    std::vector<uint32_t> base;       // the frame before the halo
-    std::vector<uint32_t> output;     // with the halo, before the marquees
-    std::vector<uint32_t> work;       // where the halo of the changed boxes is made
+    std::vector<DrawingPrint> cells;    // the tiles, then the strip cells, as the last frame drew them
+    std::vector<uint32_t> base;         // the frame before the halo
+    std::vector<uint32_t> output;       // with the halo, before the marquees
+    std::vector<uint32_t> work;         // where the halo of the changed boxes is made
+    std::vector<uint64_t> workTouched;  // its chunks that can hold anything
     // What the last frame changed in `output`: disjoint boxes, the whole frame after a full redraw.
     std::vector<PixelBox> changed;
     bool wholeFrame = false;  // the last frame was drawn in full
@@ -33,20 +36,19 @@ struct FrameCache {
 
 // The cells to draw again: those whose drawing changed (the hash), and every cell whose reach overlaps a
 // box that is cleared for them (their old and new reach), until no more join. `cleared` gets those boxes.
-// The same drawing gives the same pixels whatever its reach says (a text's reach narrows to its ink once
-// its image is made).
+// The same drawing gives the same pixels, so the hash alone decides; a reach only has to hold the ink.
 std::vector<bool> cellsToRedraw(const std::vector<DrawingPrint>& before, const std::vector<DrawingPrint>& now,
                                 std::vector<PixelBox>& cleared);
 
 // Boxes that do not overlap and cover every box grown by `grow`, within width x height.
 std::vector<PixelBox> disjointCover(const std::vector<PixelBox>& boxes, int grow, int width, int height);
 
-// Writes into `output`, inside the disjoint boxes, what applyBackdropHalo over the whole of `base` writes
-// there; `work` is a frame-sized buffer.
 void copyBox(const uint32_t* from, uint32_t* to, int width, const PixelBox& box);
 
-void haloInto(const uint32_t* base, uint32_t* output, uint32_t* work, int width, int height,
-              const std::vector<PixelBox>& boxes, const std::vector<PixelBox>& haloBoxes, int radius,
-              std::vector<uint16_t>& scratch);
+// Writes into `output`, inside the disjoint boxes, what applyBackdropHalo over the whole of `base` writes
+// there; `work` is a buffer of the frame's size, its touched map (when set) marking every chunk of `base`
+// that the halo of the boxes reads and that can hold a pixel.
+void haloInto(const uint32_t* base, uint32_t* output, const PixelTarget& work, const std::vector<PixelBox>& boxes,
+              const std::vector<PixelBox>& haloBoxes, int radius, std::vector<uint16_t>& scratch);
 
 }  // namespace hud

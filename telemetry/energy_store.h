@@ -43,7 +43,7 @@ struct EnergyStore {
     void load(const std::wstring& filePath);
     // Writes the file when a path is set and something changed; stays dirty when the write fails.
     void save();
-    // One power sample (NaN or out of range: that source is invalid); fills 95 to 98 when on.
+    // One power sample (NaN or out of range: that source is invalid); fills kPcPower to kSmartPlug when on.
     void update(std::map<Metric, Instrument>& result, const Config& config, Seconds1601 now, double processorWatts,
                 double graphicsWatts, double plugWatts);
 };

@@ -217,7 +217,7 @@ TEST(SettingsRules, ReadingsPanelHoldsEveryReadingOnce) {
     // The Space section's catalogue rows come before its two launch switches.
     EXPECT_LT(top(readingSwitchId(kStarChartReading)), top(kIdSpaceXOnly));
     EXPECT_LT(top(kIdSpaceXOnly), top(kIdHideEmptyLaunches));
-    // Energy: the rate fields, then 95..98, then the rest of the category in catalogue order.
+    // Energy: the rate fields, then kPcPower to kSmartPlug, then the rest of the category in catalogue order.
     EXPECT_LT(top(kIdEnergyRate), top(readingSwitchId(kPcPower)));
     EXPECT_LT(top(readingSwitchId(kSmartPlug)), top(readingSwitchId(kGpuPower)));
     EXPECT_LT(top(readingSwitchId(kGpuPower)), top(readingSwitchId(kSolarPotential)));
@@ -326,7 +326,7 @@ TEST(SettingsRules, StatusTexts) {
     // 2024-05-01 09:07 UTC.
     const Seconds1601 time = 13359028020ull;
     EXPECT_EQ(forecastStatusText(weather, L"", time).substr(0, 25), L"Forecast updated at 09:07");
-    weather.readings &= ~0x5000u;
+    weather.readings &= ~(builtinBit(kWeather) | builtinBit(kWeeklyForecast));
     EXPECT_EQ(forecastStatusText(weather, L"Updating forecast…", time), L"Weather is off.");
 
     // Stored English keys are shown in the interface language.

@@ -1,6 +1,8 @@
 // Renders a full default board at 1920 x 1080 repeatedly and prints the frame times, and the
 // time of planning a reveal and of one reveal step. "render_bench [frames] sky" enables only the
-// sky and space readings of the catalogue, so their six tiles are all on the board.
+// sky and space readings of the catalogue, so their six tiles are all on the board ("all" keeps
+// the default board); a third argument sets the share of the frame above which a cached frame is
+// drawn whole.
 #include <windows.h>
 #include "core/gdiplus_include.h"
 
@@ -128,8 +130,8 @@ int wmain(int argc, wchar_t** argv) {
                 clear.push_back(millisecondsSince(start));
                 std::copy(renderer.pixels(), renderer.pixels() + pixels, copy.begin());
             }
-            std::printf("of which halo: median %.2f ms, best %.2f ms; clear: median %.2f ms\n",
-                        summarise(halo).median, summarise(halo).best, summarise(clear).median);
+            std::printf("of which halo: median %.2f ms, best %.2f ms; clear: median %.2f ms\n", summarise(halo).median,
+                        summarise(halo).best, summarise(clear).median);
         }
         std::printf("texts drawn anew per new sample: %.1f\n",
                     static_cast<double>(renderer.canvas.textsRendered - renderedBefore) / frames);
@@ -193,11 +195,13 @@ int wmain(int argc, wchar_t** argv) {
         }
         // The same with the per-cell cache, as the shell draws: unchanged model, then a new sample each frame
         // into a buffer that keeps the last frame.
-        std::vector<double> cachedSame, cachedLive;
-        double cellsPerSample = 0, cellsPerFrame = 0;
+        std::vector<double> cachedSame, cachedLive, systemFull, systemCached;
+        double cellsPerSample = 0, cellsPerFrame = 0, cellsPerSystemSample = 0;
+        const double wholeShare = argc > 3 ? _wtof(argv[3]) : FrameCache{}.wholeShare;
         {
             Renderer cached;
             cached.frameCache.targetKept = true;
+            cached.frameCache.wholeShare = wholeShare;
             if (!cached.ensureSurface(model.board.grid)) return 1;
             std::vector<uint32_t> target(pixels);
             renderFrame(cached, model, config, target.data());
@@ -220,6 +224,21 @@ int wmain(int argc, wchar_t** argv) {
                 cachedLive.push_back(millisecondsSince(start));
             }
             cellsPerSample = static_cast<double>(cached.frameCache.cellsDrawn - drawn) / frames;
+            // A new system sample each second while the catalogue readings stay (they are fetched every
+            // few minutes): both ways.
+            drawn = cached.frameCache.cellsDrawn;
+            for (int i = 0; i < frames; ++i) {
+                const int step = 30 + 2 * frames + i;
+                applySnapshot(model, config, test::sceneSnapshot(step),
+                              ApplyTime{130000 + 1000ull * (2 * frames + i), test::kSceneTime + step}, true, false);
+                Clock::time_point start = Clock::now();
+                renderFrame(renderer, model, config, next.data());
+                systemFull.push_back(millisecondsSince(start));
+                start = Clock::now();
+                renderFrame(cached, model, config, target.data());
+                systemCached.push_back(millisecondsSince(start));
+            }
+            cellsPerSystemSample = static_cast<double>(cached.frameCache.cellsDrawn - drawn) / frames;
         }
         const Figures a = summarise(same), b = summarise(live), c = summarise(plans);
         std::printf("full frame, unchanged model: median %.2f ms, best %.2f ms, worst %.2f ms (%d frames)\n", a.median,
@@ -229,8 +248,15 @@ int wmain(int argc, wchar_t** argv) {
         const Figures e = summarise(cachedSame), f = summarise(cachedLive);
         std::printf("cached frame, unchanged model: median %.3f ms, worst %.3f ms (no cell drawn)\n", e.median,
                     e.worst);
-        std::printf("cached frame, new sample each frame: median %.2f ms, worst %.2f ms (%.1f of %.0f cells drawn)\n",
-                    f.median, f.worst, cellsPerSample, cellsPerFrame);
+        std::printf(
+            "cached frame, new sample each frame: median %.2f ms, worst %.2f ms (%.1f of %.0f cells drawn; whole "
+            "above %.2f of the frame)\n",
+            f.median, f.worst, cellsPerSample, cellsPerFrame, wholeShare);
+        const Figures g = summarise(systemFull), h = summarise(systemCached);
+        std::printf(
+            "new system sample, catalogue unchanged: full %.2f ms (worst %.2f), cached %.2f ms (worst %.2f; %.1f "
+            "cells drawn)\n",
+            g.median, g.worst, h.median, h.worst, cellsPerSystemSample);
         std::printf("reveal plan: median %.3f ms, worst %.3f ms\n", c.median, c.worst);
         if (!steps.empty()) {
             const Figures d = summarise(steps);

@@ -44,7 +44,7 @@ TEST(Catalogue, ConfiguredSourceLabels) {
 }
 
 TEST(ReadingModes, MembershipAndDefaults) {
-    EXPECT_TRUE(metricInMode(kModeAuto, 0));
+    EXPECT_TRUE(metricInMode(kModeAuto, kCpuLoad));
     EXPECT_FALSE(metricInMode(kModeAuto, kNoMetric));
     EXPECT_FALSE(metricInMode(kModeAuto, 106));
     EXPECT_TRUE(metricInMode(kModeNetwork, kDownload));

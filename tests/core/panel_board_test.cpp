@@ -301,9 +301,10 @@ TEST(PanelBoardRandom, IndexPickAndSwap) {
     for (int c : counts) EXPECT_NEAR(c, 10000, 600);
     EXPECT_EQ(board.randomIndex(1), 0u);
 
-    EXPECT_EQ(board.pickOther({}, 3), kNoMetric);
-    EXPECT_EQ(board.pickOther({5}, 5), 5u);
-    for (int i = 0; i < 200; ++i) EXPECT_NE(board.pickOther({1, 2, 3}, 2), 2u);
+    EXPECT_EQ(board.pickOther({}, kDownload), kNoMetric);
+    EXPECT_EQ(board.pickOther({kGpuLoad}, kGpuLoad), kGpuLoad);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_NE(board.pickOther({kMemory, kLocalDrives, kDownload}, kLocalDrives), kLocalDrives);
 
     // Within lines on a 3 x 3 grid: the partner shares the row or the column.
     board.grid.columns = 3;

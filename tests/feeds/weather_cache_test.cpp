@@ -154,7 +154,7 @@ TEST_F(WeatherCacheTest, ApplyKeepsAForecastForADayAfterFailedAttempts) {
     EXPECT_TRUE(entry.forecast.responseJson.empty());
 }
 
-// ---- Readings 12 and 14 ----
+// ---- Weather and weekly forecast ----
 
 Config weatherConfig(bool weather, bool weekly) {
     Config config;

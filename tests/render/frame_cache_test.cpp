@@ -55,6 +55,14 @@ TEST(FrameCacheCells, ChangedCellsAndEveryCellTheirPixelsShare) {
     EXPECT_EQ((std::vector<int>{cover[0].x0, cover[0].y0, cover[0].x1, cover[0].y1}), (std::vector<int>{0, 0, 22, 12}));
     EXPECT_EQ((std::vector<int>{cover[1].x0, cover[1].y0, cover[1].x1, cover[1].y1}),
               (std::vector<int>{48, 48, 56, 62}));
+    // Two overlapping squares: covered exactly, without overlaps.
+    const std::vector<PixelBox> corner = disjointCover({{0, 0, 10, 10}, {5, 5, 20, 20}}, 0, 100, 100);
+    int area = 0;
+    for (size_t i = 0; i < corner.size(); ++i) {
+        area += (corner[i].x1 - corner[i].x0) * (corner[i].y1 - corner[i].y0);
+        for (size_t j = i + 1; j < corner.size(); ++j) EXPECT_TRUE(intersect(corner[i], corner[j]).empty());
+    }
+    EXPECT_EQ(area, 100 + 225 - 25);
 }
 
 // The scene board drawn twice a frame: from the cache into a kept buffer, and from scratch.
@@ -69,6 +77,7 @@ struct TwoRenderers : testing::Test {
         test::buildSceneBoard(model, config, 30);
         scratch.frameCache.enabled = false;
         cached.frameCache.targetKept = true;
+        cached.frameCache.wholeShare = 2;  // the scene's samples change most cells: every frame in part
         ASSERT_TRUE(cached.ensureSurface(model.board.grid));
         ASSERT_TRUE(scratch.ensureSurface(model.board.grid));
     }

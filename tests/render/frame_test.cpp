@@ -207,7 +207,7 @@ TEST_F(SingleTile, WaitingTextAndAlertColours) {
         for (const TraceItem& item : trace.items)
             if (item.kind == TraceKind::Line && item.penWidth == 3) bracket = &item;
         ASSERT_TRUE(bracket);
-        EXPECT_EQ(bracket->colour == kAlertColor, m != 36) << m;
+        EXPECT_EQ(bracket->colour == kAlertColor, m != kAirQuality) << m;
     }
 }
 
