@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -211,50 +212,131 @@ uint64_t panelKey(const Painter& p, Metric panel, int range, bool mapDrawn) {
     return key.value;
 }
 
+// The status text in place of the symbols when there is one or the list is empty; whether it was drawn.
+bool drawStatusInstead(const Painter& p, BasemapCache& cache, bool mapDrawn, bool compactMap,
+                       const std::wstring& status, bool empty, const wchar_t* emptyText, float y) {
+    if (status.empty() && !empty) return false;
+    if (mapDrawn) p.drawPlaceLabels(cache, compactMap, nullptr, 0);
+    drawStatus(p, status.empty() ? std::wstring(emptyText) : status, y);
+    return true;
+}
+
+// The base map's place labels, kept clear of the symbols.
+void drawPlaceLabelsAround(const Painter& p, BasemapCache& cache, bool mapDrawn, bool compactMap,
+                           const std::vector<ScopePoint>& positions) {
+    if (!mapDrawn) return;
+    const std::vector<DesignPoint> symbols = designPoints(positions);
+    p.drawPlaceLabels(cache, compactMap, symbols.data(), static_cast<int>(symbols.size()));
+}
+
+// Every symbol, the chosen one last so that it lies on top.
+template <typename DrawGlyph>
+void drawChosenLast(size_t count, size_t chosen, DrawGlyph glyph) {
+    for (size_t i = 0; i < count; ++i)
+        if (i != chosen) glyph(i, false);
+    glyph(chosen, true);
+}
+
+// Where the air and marine scopes differ.
+struct TrafficScope {
+    Metric panel;
+    TitleTab title;
+    const wchar_t* emptyText;
+    int rangeCap;
+    bool compactMap;
+    float centreY, unit;
+    float gridBottom, innerRing, outerRing, ruleY;  // the cached background
+    float clockY, clipHeight, statusY;              // the moving part
+    void (*credits)(const Painter&);                // on the cached background, when set
+};
+
+void drawVesselCredits(const Painter& p) {
+    p.drawText(L"Data: AISHub contributors", 9, 154, 119, 9.7f, kInfoColor, false, kFontCaption, true, false);
+    p.drawText(serviceHost(ServiceRole::VesselData), 130, 154, 49, 9.5f, kInfoColor, true, kFontCaption, true, false);
+}
+
+constexpr TrafficScope kAirScope{.panel = kFlightGrid,
+                                 .title = {L"AIR TRAFFIC", 91, 83, 71, 91},
+                                 .emptyText = L"No aircraft reported",
+                                 .rangeCap = 25,
+                                 .compactMap = false,
+                                 .centreY = 84,
+                                 .unit = 48,
+                                 .gridBottom = 137,
+                                 .innerRing = 19.2f,
+                                 .outerRing = 38.4f,
+                                 .ruleY = 140,
+                                 .clockY = 130,
+                                 .clipHeight = 112,
+                                 .statusY = 152,
+                                 .credits = nullptr};
+constexpr TrafficScope kMarineScope{.panel = kMarineTraffic,
+                                    .title = {L"MARINE TRAFFIC", 109, 101, 89, 109},
+                                    .emptyText = L"No recent vessels",
+                                    .rangeCap = 50,
+                                    .compactMap = true,
+                                    .centreY = 78,
+                                    .unit = 43,
+                                    .gridBottom = 125,
+                                    .innerRing = 17.2f,
+                                    .outerRing = 34.4f,
+                                    .ruleY = 128,
+                                    .clockY = 119,
+                                    .clipHeight = 100,
+                                    .statusY = 138,
+                                    .credits = drawVesselCredits};
+
+template <typename Item>
+using TrafficGlyph = void (*)(const Painter&, const std::vector<Item>&, const std::vector<ScopePoint>&, size_t, bool);
+
+// A traffic scope up to its symbols: background, then the status text or the fetch time, place labels and symbols.
+// The chosen item's index, or nothing when the status text stands in place of the list.
+template <typename Item>
+std::optional<size_t> drawTrafficScope(const Painter& p, const TrafficScope& s, bool mapWanted, BasemapCache& cache,
+                                       const std::vector<Item>& list, double Item::*bearingDeg,
+                                       TrafficGlyph<Item> glyph, const std::wstring& status, uint64_t fetchedAt,
+                                       uint64_t current) {
+    std::vector<double> distances;
+    for (const Item& item : list) distances.push_back(item.distanceMi);
+    const int range = trafficRangeMiles(distances, s.rangeCap, !status.empty());
+    const bool mapDrawn = basemapReady(p, mapWanted, cache, range, s.compactMap);
+    drawCachedLayer(p, panelKey(p, s.panel, range, mapDrawn), 0, 0, kDetailBoxWidth, kDetailBoxHeight, [&] {
+        drawTitleRow(p, s.title);
+        if (mapDrawn) p.drawBasemap(cache, range, s.compactMap, nullptr);
+        drawGrid(p, {s.centreY, 0.4f * s.unit, 30, s.gridBottom, mapDrawn ? 89u : 129u, mapDrawn ? 38u : 55u});
+        p.strokeCircle(kScopeCentreX, s.centreY, s.innerRing, withAlpha(kInfoColor, 100), 0.7f);
+        drawDashedCircle(p, kScopeCentreX, s.centreY, s.outerRing, withAlpha(kInfoColor, 100), 0.7f);
+        drawTrafficNorth(p);
+        drawTrafficCentre(p, s.centreY);
+        p.drawLine(8, s.ruleY, 180, s.ruleY, withAlpha(p.accent, 185), 1);
+        if (s.credits) s.credits(p);
+        drawRangeText(p, range, 132, 36, 47);
+    });
+    if (drawStatusInstead(p, cache, mapDrawn, s.compactMap, status, list.empty(), s.emptyText, s.statusY))
+        return std::nullopt;
+    p.drawText(formatClock(*p.config, fetchedAt), 137, s.clockY, 42, 10.4f, kGoodColor, true, kFontMono, false, false);
+    const size_t n = list.size(), k = static_cast<size_t>(current % n);
+    std::vector<ScopePoint> positions;
+    for (const Item& item : list)
+        positions.push_back(trafficPoint(item.distanceMi, range, s.unit, s.centreY, item.*bearingDeg));
+    drawPlaceLabelsAround(p, cache, mapDrawn, s.compactMap, positions);
+    PainterState clip(p);
+    p.clipRect(6, 27, 176, s.clipHeight);
+    drawChosenLast(n, k, [&](size_t i, bool selected) { glyph(p, list, positions, i, selected); });
+    return k;
+}
+
 }  // namespace
 
 void drawAirTrafficPanel(const Painter& p) {
     if (!p.model || !p.config || !p.renderer) return;
     const FlightGridState& state = p.model->flights;
     const std::vector<Aircraft>& list = state.aircraft;
-    const std::wstring status = state.statusText(GetTickCount64());
-    std::vector<double> distances;
-    for (const Aircraft& a : list) distances.push_back(a.distanceMi);
-    const int range = trafficRangeMiles(distances, 25, !status.empty());
-    BasemapCache& cache = p.renderer->aircraftMap;
-    const bool mapDrawn = basemapReady(p, p.config->aircraftMap, cache, range, false);
-    constexpr float cy = 84, unit = 48;
-    drawCachedLayer(p, panelKey(p, kFlightGrid, range, mapDrawn), 0, 0, kDetailBoxWidth, kDetailBoxHeight, [&] {
-        drawTitleRow(p, {L"AIR TRAFFIC", 91, 83, 71, 91});
-        if (mapDrawn) p.drawBasemap(cache, range, false, nullptr);
-        drawGrid(p, {cy, 0.4f * unit, 30, 137, mapDrawn ? 89u : 129u, mapDrawn ? 38u : 55u});
-        p.strokeCircle(kScopeCentreX, cy, 19.2f, withAlpha(kInfoColor, 100), 0.7f);
-        drawDashedCircle(p, kScopeCentreX, cy, 38.4f, withAlpha(kInfoColor, 100), 0.7f);
-        drawTrafficNorth(p);
-        drawTrafficCentre(p, cy);
-        p.drawLine(8, 140, 180, 140, withAlpha(p.accent, 185), 1);
-        drawRangeText(p, range, 132, 36, 47);
-    });
-    if (!status.empty() || list.empty()) {
-        if (mapDrawn) p.drawPlaceLabels(cache, false, nullptr, 0);
-        drawStatus(p, status.empty() ? std::wstring(L"No aircraft reported") : status, 152);
-        return;
-    }
-    p.drawText(formatClock(*p.config, state.fetchedAt), 137, 130, 42, 10.4f, kGoodColor, true, kFontMono, false, false);
-    const size_t n = list.size(), k = static_cast<size_t>(state.current % n);
-    std::vector<ScopePoint> positions;
-    for (const Aircraft& a : list) positions.push_back(trafficPoint(a.distanceMi, range, unit, cy, a.directionDeg));
-    if (mapDrawn) {
-        const std::vector<DesignPoint> symbols = designPoints(positions);
-        p.drawPlaceLabels(cache, false, symbols.data(), static_cast<int>(symbols.size()));
-    }
-    {
-        PainterState clip(p);
-        p.clipRect(6, 27, 176, 112);
-        for (size_t i = 0; i < n; ++i)
-            if (i != k) drawAircraftGlyph(p, list, positions, i, false);
-        drawAircraftGlyph(p, list, positions, k, true);
-    }
+    const std::optional<size_t> chosen =
+        drawTrafficScope(p, kAirScope, p.config->aircraftMap, p.renderer->aircraftMap, list, &Aircraft::directionDeg,
+                         drawAircraftGlyph, state.statusText(GetTickCount64()), state.fetchedAt, state.current);
+    if (!chosen) return;
+    const size_t n = list.size(), k = *chosen;
     const DesignPoint pointer[3] = {{9, 148}, {14, 152}, {9, 156}};
     p.fillPolygon(pointer, 3, kInfoColor);
     p.drawText(counter(k, n), 17, 152, 39, 11.4f, kInfoColor, false, kFontMono, false, false);
@@ -268,47 +350,11 @@ void drawMarineTrafficPanel(const Painter& p) {
     if (!p.model || !p.config || !p.renderer) return;
     const MarineTrafficState& state = p.model->marine;
     const std::vector<Vessel>& list = state.hideStationary ? state.moving : state.recent;
-    const std::wstring status = state.statusText(GetTickCount64());
-    std::vector<double> distances;
-    for (const Vessel& v : list) distances.push_back(v.distanceMi);
-    const int range = trafficRangeMiles(distances, 50, !status.empty());
-    BasemapCache& cache = p.renderer->vesselMap;
-    const bool mapDrawn = basemapReady(p, p.config->marineMap, cache, range, true);
-    constexpr float cy = 78, unit = 43;
-    drawCachedLayer(p, panelKey(p, kMarineTraffic, range, mapDrawn), 0, 0, kDetailBoxWidth, kDetailBoxHeight, [&] {
-        drawTitleRow(p, {L"MARINE TRAFFIC", 109, 101, 89, 109});
-        if (mapDrawn) p.drawBasemap(cache, range, true, nullptr);
-        drawGrid(p, {cy, 0.4f * unit, 30, 125, mapDrawn ? 89u : 129u, mapDrawn ? 38u : 55u});
-        p.strokeCircle(kScopeCentreX, cy, 17.2f, withAlpha(kInfoColor, 100), 0.7f);
-        drawDashedCircle(p, kScopeCentreX, cy, 34.4f, withAlpha(kInfoColor, 100), 0.7f);
-        drawTrafficNorth(p);
-        drawTrafficCentre(p, cy);
-        p.drawLine(8, 128, 180, 128, withAlpha(p.accent, 185), 1);
-        p.drawText(L"Data: AISHub contributors", 9, 154, 119, 9.7f, kInfoColor, false, kFontCaption, true, false);
-        p.drawText(serviceHost(ServiceRole::VesselData), 130, 154, 49, 9.5f, kInfoColor, true, kFontCaption, true,
-                   false);
-        drawRangeText(p, range, 132, 36, 47);
-    });
-    if (!status.empty() || list.empty()) {
-        if (mapDrawn) p.drawPlaceLabels(cache, true, nullptr, 0);
-        drawStatus(p, status.empty() ? std::wstring(L"No recent vessels") : status, 138);
-        return;
-    }
-    p.drawText(formatClock(*p.config, state.fetchedAt), 137, 119, 42, 10.4f, kGoodColor, true, kFontMono, false, false);
-    const size_t n = list.size(), k = static_cast<size_t>(state.current % n);
-    std::vector<ScopePoint> positions;
-    for (const Vessel& v : list) positions.push_back(trafficPoint(v.distanceMi, range, unit, cy, v.bearingDeg));
-    if (mapDrawn) {
-        const std::vector<DesignPoint> symbols = designPoints(positions);
-        p.drawPlaceLabels(cache, true, symbols.data(), static_cast<int>(symbols.size()));
-    }
-    {
-        PainterState clip(p);
-        p.clipRect(6, 27, 176, 100);
-        for (size_t i = 0; i < n; ++i)
-            if (i != k) drawVesselGlyph(p, list, positions, i, false);
-        drawVesselGlyph(p, list, positions, k, true);
-    }
+    const std::optional<size_t> chosen =
+        drawTrafficScope(p, kMarineScope, p.config->marineMap, p.renderer->vesselMap, list, &Vessel::bearingDeg,
+                         drawVesselGlyph, state.statusText(GetTickCount64()), state.fetchedAt, state.current);
+    if (!chosen) return;
+    const size_t n = list.size(), k = *chosen;
     p.drawText(counter(k, n), 9, 119, 40, 10.4f, kGoodColor, false, kFontMono, false, false);
     p.drawText(list[k].name, 9, 138, 108, 12.6f, kInfoColor, false, kFontCaption, true, false);
     const std::wstring miles = tr(p, L"MI");
@@ -337,11 +383,8 @@ void drawSatellitePanel(const Painter& p) {
         fillDiamond(p, kScopeCentreX, cy, 3, kGoodColor);
         p.drawLine(8, 129, 180, 129, withAlpha(p.accent, 185), 1);
     });
-    if (hasStatus || entries.empty()) {
-        if (mapDrawn) p.drawPlaceLabels(cache, true, nullptr, 0);
-        drawStatus(p, hasStatus ? status : std::wstring(L"No satellites above horizon"), 146);
+    if (drawStatusInstead(p, cache, mapDrawn, true, status, entries.empty(), L"No satellites above horizon", 146))
         return;
-    }
     const size_t n = entries.size(), k = static_cast<size_t>(state.highlightIndex % n);
     const std::wstring miles = tr(p, L"MI");
     if (mapDrawn)
@@ -357,13 +400,8 @@ void drawSatellitePanel(const Painter& p) {
         const double distance = mapDrawn ? groundRangeMiles(e.rangeMi, e.elevationDeg) : 90 - e.elevationDeg;
         positions.push_back(trafficPoint(distance, mapDrawn ? range : zenith, unit, cy, e.azimuthDeg));
     }
-    if (mapDrawn) {
-        const std::vector<DesignPoint> symbols = designPoints(positions);
-        p.drawPlaceLabels(cache, true, symbols.data(), static_cast<int>(symbols.size()));
-    }
-    for (size_t i = 0; i < n; ++i)
-        if (i != k) drawSatelliteGlyph(p, positions, i, false);
-    drawSatelliteGlyph(p, positions, k, true);
+    drawPlaceLabelsAround(p, cache, mapDrawn, true, positions);
+    drawChosenLast(n, k, [&](size_t i, bool selected) { drawSatelliteGlyph(p, positions, i, selected); });
     const SkyEntry& chosen = entries[k];
     const DesignPoint pointer[3] = {{9, 134}, {14, 138}, {9, 142}};
     p.fillPolygon(pointer, 3, kInfoColor);

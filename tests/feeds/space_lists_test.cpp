@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "feeds/feed_json.h"
@@ -14,6 +15,31 @@ namespace hud {
 namespace {
 
 using namespace test;
+
+using FetchReadings = void (*)(InstrumentMap&, FetchFunction, Seconds1601);
+
+// Serves each body at its path on the role's host, then runs the fetch once.
+InstrumentMap fetchServed(FetchReadings fetch, ServiceRole role,
+                          const std::vector<std::pair<std::wstring, std::string>>& bodies) {
+    fakeWebReset();
+    for (const auto& [path, body] : bodies) fakeWebServe(serviceHost(role), path, body);
+    InstrumentMap readings;
+    fetch(readings, &fakeFetch, kNow);
+    return readings;
+}
+
+// Every field of every row, in order.
+void expectRows(const ReadingEntry& entry, const std::vector<ReadingRow>& expected) {
+    ASSERT_EQ(entry.rows.size(), expected.size()) << testing::PrintToString(entry.title);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "row " << i);
+        EXPECT_EQ(entry.rows[i].label, expected[i].label);
+        EXPECT_EQ(entry.rows[i].value, expected[i].value);
+        EXPECT_EQ(entry.rows[i].unit, expected[i].unit);
+        EXPECT_EQ(entry.rows[i].time, expected[i].time);
+        EXPECT_EQ(entry.rows[i].showDate, expected[i].showDate);
+    }
+}
 
 // ---- asteroid close approaches ----
 
@@ -36,17 +62,15 @@ std::string approach(const char* designation, const char* julianDate, const char
 }
 
 TEST(AsteroidApproaches, ComingApproachesInTheServicesOrder) {
-    fakeWebReset();
-    fakeWebServe(serviceHost(ServiceRole::CloseApproach), kApproachesPath,
-                 approaches({
-                     approach(R"("2023 VA4")", "2460264.000000000", "0.00198", "22.0", "null"),
-                     approach(R"("2023 UR10")", "2460263.400000000", "0.01", "25.1", "null"),  // already past
-                     approach("433", "2460265.5", "0.05", "11.2", R"("16.84")"),               // no text designation
-                     approach(R"("99942 Apophis")", "2460266.5", "0.0957", "19.09", R"("0.340")"),
-                     approach(R"("2023 WX")", "2460267.5", "x", "x", R"("0")"),
-                 }));
-    InstrumentMap readings;
-    fetchAsteroidApproaches(readings, &fakeFetch, kNow);
+    const InstrumentMap readings = fetchServed(
+        fetchAsteroidApproaches, ServiceRole::CloseApproach,
+        {{kApproachesPath, approaches({
+                               approach(R"("2023 VA4")", "2460264.000000000", "0.00198", "22.0", "null"),
+                               approach(R"("2023 UR10")", "2460263.400000000", "0.01", "25.1", "null"),  // already past
+                               approach("433", "2460265.5", "0.05", "11.2", R"("16.84")"),  // no text designation
+                               approach(R"("99942 Apophis")", "2460266.5", "0.0957", "19.09", R"("0.340")"),
+                               approach(R"("2023 WX")", "2460267.5", "x", "x", R"("0")"),
+                           })}});
     ASSERT_EQ(fakeWebRequests().size(), 1u);
     EXPECT_EQ(fakeWebRequests()[0], (FakeRequest{L"ssd-api.jpl.nasa.gov", kApproachesPath}));
 
@@ -60,18 +84,10 @@ TEST(AsteroidApproaches, ComingApproachesInTheServicesOrder) {
     const Seconds1601 firstTime = 1700049530 + kUnixEpoch1601;  // 2023-11-15 00:00 TDB, less 69.184 s
     EXPECT_EQ(first.time, firstTime);
     EXPECT_EQ(list.eventTime, firstTime);
-    ASSERT_EQ(first.rows.size(), 4u);
-    EXPECT_EQ(first.rows[0].label, L"EST. DIA");  // no diameter: from H = 22
-    EXPECT_EQ(first.rows[0].value, L"141");
-    EXPECT_EQ(first.rows[0].unit, L"m");
-    EXPECT_EQ(first.rows[1].label, L"SPEED");
-    EXPECT_EQ(first.rows[1].value, L"12.3");
-    EXPECT_EQ(first.rows[1].unit, L"km/s");
-    EXPECT_EQ(first.rows[2].label, L"");
-    EXPECT_EQ(first.rows[2].time, firstTime);
-    EXPECT_TRUE(first.rows[2].showDate);
-    EXPECT_EQ(first.rows[3].label, L"DISTANCE");
-    EXPECT_EQ(first.rows[3].value, L"0.77 LD");
+    expectRows(first, {{L"EST. DIA", L"141", L"m"},  // no diameter: from H = 22
+                       {L"SPEED", L"12.3", L"km/s"},
+                       {L"", L"", L"", firstTime, true},
+                       {L"DISTANCE", L"0.77 LD", L""}});
 
     EXPECT_EQ(list.entries[1].title, L"99942 Apophis");
     EXPECT_EQ(list.entries[1].rows[0].label, L"DIAMETER");
@@ -86,11 +102,8 @@ TEST(AsteroidApproaches, BrokenAnswersGiveNothing) {
     for (const std::string& body : {std::string(), std::string(R"({"signature":{"version":"1.5"},"count":"0"})"),
                                     std::string(R"({"error":"invalid parameter"})"), approaches({}).substr(0, 100),
                                     approaches({"null", "[]", R"(["2023 VA4"])", R"({"des":"x"})"})}) {
-        fakeWebReset();
-        fakeWebServe(serviceHost(ServiceRole::CloseApproach), kApproachesPath, body);
-        InstrumentMap readings;
-        fetchAsteroidApproaches(readings, &fakeFetch, kNow);
-        EXPECT_TRUE(readings.empty()) << body;
+        EXPECT_TRUE(fetchServed(fetchAsteroidApproaches, ServiceRole::CloseApproach, {{kApproachesPath, body}}).empty())
+            << body;
     }
 }
 
@@ -120,16 +133,10 @@ TEST(Reentries, FallingObjectsWithARecentEpoch) {
     const ReadingEntry& first = list.entries[0];
     EXPECT_EQ(first.title, L"STARLINK-1234");
     EXPECT_EQ(first.subtitle, L"2023-11-16 09:00");
-    ASSERT_EQ(first.rows.size(), 4u);
-    EXPECT_EQ(first.rows[0].label, L"EARLY");
-    EXPECT_EQ(first.rows[0].value, L"2023-11-16 02:00");
-    EXPECT_EQ(first.rows[1].label, L"LATE");
-    EXPECT_EQ(first.rows[1].value, L"2023-11-16 16:00");
-    EXPECT_EQ(first.rows[2].label, L"NORAD");
-    EXPECT_EQ(first.rows[2].value, L"45678");
-    EXPECT_EQ(first.rows[3].label, L"EPOCH");
-    EXPECT_EQ(first.rows[3].time, kNow - 86400);
-    EXPECT_TRUE(first.rows[3].showDate);
+    expectRows(first, {{L"EARLY", L"2023-11-16 02:00", L""},
+                       {L"LATE", L"2023-11-16 16:00", L""},
+                       {L"NORAD", L"45678", L""},
+                       {L"EPOCH", L"", L"", kNow - 86400, true}});
     EXPECT_EQ(list.entries[1].title, L"TIANZHOU 5");
 
     for (const char* body : {"", "[]", R"({"satellites":{}})", R"({"satellites":[null]})"})
@@ -138,11 +145,8 @@ TEST(Reentries, FallingObjectsWithARecentEpoch) {
 
 TEST(Reentries, WithoutAConfiguredServiceNothingIsAsked) {
     ASSERT_EQ(std::wstring(serviceHost(ServiceRole::Reentries)), L"");
-    fakeWebReset();
-    InstrumentMap readings;
-    fetchReentries(readings, &fakeFetch, kNow);
+    EXPECT_TRUE(fetchServed(fetchReentries, ServiceRole::Reentries, {}).empty());
     EXPECT_TRUE(fakeWebRequests().empty());
-    EXPECT_TRUE(readings.empty());
 }
 
 // ---- Voyager ----
@@ -166,12 +170,8 @@ std::string horizons(const std::string& table, const char* end = "$$EOE") {
 }
 
 InstrumentMap runVoyager(const std::string& first, const std::string& second) {
-    fakeWebReset();
-    fakeWebServe(serviceHost(ServiceRole::Ephemeris), horizonsPath(1), first);
-    fakeWebServe(serviceHost(ServiceRole::Ephemeris), horizonsPath(2), second);
-    InstrumentMap readings;
-    fetchVoyagerRange(readings, &fakeFetch, kNow);
-    return readings;
+    return fetchServed(fetchVoyagerRange, ServiceRole::Ephemeris,
+                       {{horizonsPath(1), first}, {horizonsPath(2), second}});
 }
 
 TEST(Voyager, RangeLightTimeAndRadialSpeedOfBothProbes) {
@@ -189,19 +189,10 @@ TEST(Voyager, RangeLightTimeAndRadialSpeedOfBothProbes) {
     const ReadingEntry& first = voyager.entries[0];
     EXPECT_EQ(first.title, L"Voyager 1");
     EXPECT_EQ(first.subtitle, L"161.94 AU");
-    ASSERT_EQ(first.rows.size(), 4u);
-    EXPECT_EQ(first.rows[0].label, L"EARTH");
-    EXPECT_EQ(first.rows[0].value, L"24.23");
-    EXPECT_EQ(first.rows[0].unit, L"Gkm");
-    EXPECT_EQ(first.rows[1].label, L"LIGHT TIME");
-    EXPECT_EQ(first.rows[1].value, L"22.45");
-    EXPECT_EQ(first.rows[1].unit, L"h");
-    EXPECT_EQ(first.rows[2].label, L"RADIAL");
-    EXPECT_EQ(first.rows[2].value, L"17.0");
-    EXPECT_EQ(first.rows[2].unit, L"km/s");
-    EXPECT_EQ(first.rows[3].label, L"");
-    EXPECT_EQ(first.rows[3].time, kNow);
-    EXPECT_TRUE(first.rows[3].showDate);
+    expectRows(first, {{L"EARTH", L"24.23", L"Gkm"},
+                       {L"LIGHT TIME", L"22.45", L"h"},
+                       {L"RADIAL", L"17.0", L"km/s"},
+                       {L"", L"", L"", kNow, true}});
     EXPECT_EQ(voyager.entries[1].title, L"Voyager 2");
     EXPECT_EQ(voyager.entries[1].subtitle, L"135.63 AU");
 }
