@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/frame_blend.h"
 #include "core/clock.h"
 #include "app/shell_ids.h"
 #include "core/snapshot_apply.h"
@@ -155,6 +156,53 @@ TEST(Reveal, SecondsWithNothingChangedPresentNothing) {
     const int area = app.renderer.surfaceWidth() * app.renderer.surfaceHeight();
     for (const RECT& dirty : presentedDirty)
         EXPECT_LT((dirty.right - dirty.left) * (dirty.bottom - dirty.top), area) << "only the changed part";
+    setClockForTesting(nullptr);
+    DestroyWindow(app.windshield);
+    current = nullptr;
+}
+
+// The per-cell frame cache as the shell uses it: a steady second rasterises no cell and presents
+// nothing, and after a changed second's reveal the screen is the frame drawn in full.
+TEST(Reveal, SteadySecondsDrawNoCellAndAChangedSecondEndsOnTheFullFrame) {
+    App app;
+    captureFramesOf(app);
+    app.config.columns = 2;
+    app.config.rows = 2;
+    app.config.shuffle = false;
+    app.layoutWindow();
+    ASSERT_NE(app.windshield, nullptr);
+    Config cfg = effectiveConfig(app.config);
+    setClockForTesting([] { return Seconds1601{13416840000ull}; });
+    const Seconds1601 wallStart = nowSeconds();
+    auto playSecond = [&](double cpu) {
+        fakeTick += 1000;
+        applySnapshot(app.model, cfg, sample(cpu), ApplyTime{fakeTick, wallStart}, true, false);
+        presented.clear();
+        app.render({.reveal = true});
+        for (int step = 0; step < 200 && !app.revealSteps.empty(); ++step) {
+            fakeTick += 16;
+            app.stepReveal();
+        }
+        return presented.size();
+    };
+    app.render();
+    for (int second = 0; second < 31; ++second) playSecond(20);
+    const uint64_t drawn = app.renderer.frameCache.cellsDrawn;
+    for (int second = 31; second < 34; ++second) EXPECT_EQ(playSecond(20), 0u) << "second " << second;
+    EXPECT_EQ(app.renderer.frameCache.cellsDrawn, drawn) << "steady seconds rasterise nothing";
+
+    ASSERT_GT(playSecond(90), 0u);
+    const uint64_t redrawn = app.renderer.frameCache.cellsDrawn - drawn;
+    EXPECT_GT(redrawn, 0u);
+    EXPECT_LT(redrawn, app.renderer.frameCache.cells.size()) << "only the changed cells";
+    // The same renderer drawing in full (a fresh one could place a cached map layer a pixel apart).
+    const size_t pixels = static_cast<size_t>(app.renderer.framePixelCount());
+    const std::vector<uint32_t> screen(app.renderer.pixels(), app.renderer.pixels() + pixels);
+    std::vector<uint32_t> full(pixels);
+    app.renderer.frameCache.enabled = false;
+    renderFrame(app.renderer, app.model, cfg, full.data());
+    liftTransparentPixels(full.data(), pixels);
+    EXPECT_TRUE(screen == full) << "the screen shows the frame drawn in full";
     setClockForTesting(nullptr);
     DestroyWindow(app.windshield);
     current = nullptr;
