@@ -118,7 +118,7 @@ std::map<Metric, Instrument> nearbyListReadings(uint32_t group, const Config& co
     std::map<Metric, Instrument> result;
     switch (group) {
         case kHamRepeaters: {
-            readSourceCsv(result, sourcesFolder() + L"repeaters.csv", 23, config, now);
+            readSourceCsv(result, sourcesFolder() + L"repeaters.csv", kHamRepeaters, config, now);
             auto it = result.find(kHamRepeaters);
             if (it != result.end() && !it->second.isEmpty()) return result;
             result.clear();

@@ -48,10 +48,10 @@ void fetchSnowPressureSolar(InstrumentMap& readings, FetchFunction fetch, const 
         const Seconds1601 t = unixToSeconds1601(jsonNumberLenient(times[i], kNaN));
         if (t > now || !isFresh(t, now, 86399)) continue;
         const double hPa = withinRange(jsonNumberLenient(jsonElement(pressure, i), kNaN), 850, 1090);
-        if (std::isfinite(hPa)) addPastSample(readings, 82, hPa, t);
+        if (std::isfinite(hPa)) addPastSample(readings, kAirPressure, hPa, t);
         const double depth = withinRange(jsonNumberLenient(jsonElement(snowDepth, i), kNaN), 0, 30);  // m
         if (std::isfinite(depth)) {
-            addPastSample(readings, 81, depth, t);
+            addPastSample(readings, kSnowpack, depth, t);
             const double fallen = withinRange(jsonNumberLenient(jsonElement(snowfall, i), 0), 0, 100);  // cm in an hour
             if (std::isfinite(fallen)) snowfallSum += fallen;
         }

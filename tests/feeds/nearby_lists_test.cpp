@@ -41,7 +41,7 @@ struct RealGeodata : ::testing::Test {
 TEST_F(RealGeodata, AirportsNearLondonComeNearestFirstWithinTheGate) {
     Config config = configAt(L"London", 51.5074, -0.1278);
     std::map<Metric, Instrument> result;
-    addPlacesFromText(text('a', config), 28, config, result);
+    addPlacesFromText(text('a', config), kAirports, config, result);
     ASSERT_TRUE(result.count(kAirports));
     const Instrument& airports = result[kAirports];
     EXPECT_EQ(airports.layout, 2);
@@ -64,7 +64,7 @@ TEST_F(RealGeodata, AirportsNearLondonComeNearestFirstWithinTheGate) {
 TEST_F(RealGeodata, NothingWithinTheGateGivesNoReading) {
     Config config = configAt(L"Mid-Pacific", 0, -140);
     std::map<Metric, Instrument> result;
-    addPlacesFromText(text('a', config), 28, config, result);
+    addPlacesFromText(text('a', config), kAirports, config, result);
     EXPECT_TRUE(result.empty());
 }
 

@@ -187,8 +187,8 @@ TEST(UserSources, FilesAreCappedAndTakenOnlyFromTheSourcesFolder) {
     result.clear();
     readSourceCsv(result, large, kCellTowers, configAt(40, -100), kNow);
     EXPECT_TRUE(result.empty());
-    readSourceCsv(result, scratch.file(L"missing.csv"), 29, configAt(40, -100), kNow);
-    readSourceCsv(result, scratch.path(), 29, configAt(40, -100), kNow);  // a folder
+    readSourceCsv(result, scratch.file(L"missing.csv"), kCellTowers, configAt(40, -100), kNow);
+    readSourceCsv(result, scratch.path(), kCellTowers, configAt(40, -100), kNow);  // a folder
     EXPECT_TRUE(result.empty());
     DeleteFileW(small.c_str());
     DeleteFileW(large.c_str());
