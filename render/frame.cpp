@@ -240,8 +240,8 @@ bool renderFrame(Renderer& renderer, const Model& model, const Config& config, u
             resized = true;
             cache.cells.clear();
             cache.base.assign(pixelCount, 0);
-            cache.output.assign(pixelCount, 0);
-            cache.work.assign(pixelCount, 0);
+            cache.work.clear();
+            cache.lastTarget = nullptr;
             cache.width = width;
             cache.height = height;
         }
@@ -336,39 +336,42 @@ bool renderFrame(Renderer& renderer, const Model& model, const Config& config, u
     cache.haloBoxes = haloBoxes;
     cache.haloRadius = radius;
     cache.wholeFrame = whole;
-    if (whole) {
-        // Every written pixel is in the canvas's touched map: the halo of the whole frame as it is drawn.
-        std::memcpy(cache.output.data(), frame, pixelCount * sizeof(uint32_t));
-        PixelTarget out = canvas.target;
-        out.pixels = cache.output.data();
-        applyBackdropHalo(out, haloBoxes, radius, renderer.haloScratch);
-        cache.changed = {PixelBox{0, 0, width, height}};
-    } else {
-        cache.changed = disjointCover(cleared, radius, width, height);
-        // The chunks the halo reads that can hold anything: where the cells reach.
-        PixelTarget work{cache.work.data(), width, height, width, nullptr, canvas.target.touchedWords};
-        cache.workTouched.assign(static_cast<size_t>(work.touchedWords) * height, 0);
-        work.touched = cache.workTouched.data();
-        for (const PixelBox& box : cache.changed) {
-            const PixelBox read = intersect({box.x0 - radius, box.y0 - radius, box.x1 + radius, box.y1 + radius}, all);
+    cache.changed = whole ? std::vector<PixelBox>{all} : disjointCover(cleared, radius, width, height);
+    cache.wroteWhole = whole || !cache.targetKept || target != cache.lastTarget || target == renderer.pixels();
+    // The chunks of the frame inside `reads` that can hold a pixel: where the cells reach.
+    auto reachMap = [&](const std::vector<PixelBox>& reads) {
+        PixelTarget map{nullptr, width, height, width, nullptr, canvas.target.touchedWords};
+        cache.workTouched.assign(static_cast<size_t>(map.touchedWords) * height, 0);
+        map.touched = cache.workTouched.data();
+        for (const PixelBox& read : reads)
             for (const DrawingPrint& print : cache.cells)
                 for (const PixelBox& reach : print.reach) {
                     const PixelBox marked = intersect(read, reach);
-                    for (int y = marked.y0; y < marked.y1; ++y) markTouched(work, y, marked.x0, marked.x1);
+                    for (int y = marked.y0; y < marked.y1; ++y) markTouched(map, y, marked.x0, marked.x1);
                 }
-        }
-        haloInto(frame, cache.output.data(), work, cache.changed, haloBoxes, radius, renderer.haloScratch);
-    }
-    cache.wroteWhole = whole || !cache.targetKept || target != cache.lastTarget || target == renderer.pixels();
-    cache.written.clear();
+        return map.touched;
+    };
     if (cache.wroteWhole) {
-        std::memcpy(target, cache.output.data(), pixelCount * sizeof(uint32_t));
-        cache.written.push_back(all);
+        // After a whole redraw the canvas's touched map holds every written pixel.
+        std::memcpy(target, frame, pixelCount * sizeof(uint32_t));
+        PixelTarget out = canvas.target;
+        out.pixels = target;
+        if (!whole) out.touched = reachMap({all});
+        applyBackdropHalo(out, haloBoxes, radius, renderer.haloScratch);
+        cache.written = {all};
     } else {
-        // The last frame's strips go too: a strip that is gone leaves the frame beneath it.
-        cache.written = cache.changed;
-        for (const PixelBox& strip : cache.lastStrips) cache.written.push_back(strip);
-        for (const PixelBox& box : cache.written) copyBox(cache.output.data(), target, width, box);
+        // The target keeps the last frame: only the changed boxes are made again, and the last frame's
+        // marquee strips (a strip that is gone leaves the frame beneath it).
+        std::vector<PixelBox> boxes = cache.changed;
+        boxes.insert(boxes.end(), cache.lastStrips.begin(), cache.lastStrips.end());
+        boxes = disjointCover(boxes, 0, width, height);
+        std::vector<PixelBox> reads;
+        for (const PixelBox& box : boxes)
+            reads.push_back(intersect({box.x0 - radius, box.y0 - radius, box.x1 + radius, box.y1 + radius}, all));
+        if (cache.work.size() != pixelCount) cache.work.assign(pixelCount, 0);
+        PixelTarget work{cache.work.data(), width, height, width, reachMap(reads), canvas.target.touchedWords};
+        haloInto(frame, target, work, boxes, haloBoxes, radius, renderer.haloScratch);
+        cache.written = boxes;
     }
     cache.lastTarget = target;
     const bool moved = renderer.paintMarquees(GetTickCount64(), target);

@@ -17,14 +17,14 @@ struct FrameCache {
     std::vector<PixelBox> haloBoxes;
     std::vector<DrawingPrint> cells;    // the tiles, then the strip cells, as the last frame drew them
     std::vector<uint32_t> base;         // the frame before the halo
-    std::vector<uint32_t> output;       // with the halo, before the marquees
     std::vector<uint32_t> work;         // where the halo of the changed boxes is made
-    std::vector<uint64_t> workTouched;  // its chunks that can hold anything
-    // What the last frame changed in `output`: disjoint boxes, the whole frame after a full redraw.
+    std::vector<uint64_t> workTouched;  // the chunks the halo reads that can hold a pixel
+    // What the last frame changed: disjoint boxes, the whole frame after a full redraw.
     std::vector<PixelBox> changed;
     bool wholeFrame = false;  // the last frame was drawn in full
     // Set by a caller that keeps its target as the last frame left it (lifting clear pixels aside):
-    // a frame into the same target then writes only what changed and the marquee strips.
+    // a frame into the same target then writes only what changed and the marquee strips; any other
+    // target gets the whole frame.
     bool targetKept = false;
     const uint32_t* lastTarget = nullptr;
     std::vector<PixelBox> lastStrips;  // the marquee strips pasted into the last target

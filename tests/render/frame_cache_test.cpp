@@ -83,10 +83,11 @@ struct TwoRenderers : testing::Test {
     }
 
     // Draws a frame with both and compares every pixel, the marquees pasted at one time.
-    void expectSameFrame(const std::string& what, uint64_t marqueeTime = 200000) {
+    void expectSameFrame(const std::string& what, uint64_t marqueeTime = 200000, bool otherBuffer = false) {
         const size_t pixels = static_cast<size_t>(cached.framePixelCount());
         // As the shell's next-frame buffer: it keeps what the last frame left there.
         if (cachedFrame.size() != pixels) cachedFrame.assign(pixels, 0xDEADBEEF);
+        if (otherBuffer) std::vector<uint32_t>(pixels, 0xDEADBEEF).swap(cachedFrame);
         scratchFrame.assign(pixels, 0);
         renderFrame(cached, model, config, cachedFrame.data());
         renderFrame(scratch, model, config, scratchFrame.data());
@@ -138,7 +139,14 @@ TEST_F(TwoRenderers, CachedFramesEqualFramesDrawnFromScratch) {
         expectSameFrame("sample " + std::to_string(step), 200000 + 333 * step);
     }
     EXPECT_GT(cached.frameCache.cellsKept, kept) << "some cells stay the same from sample to sample";
-    EXPECT_LT(cached.frameCache.cellsDrawn, cells * 7);
+    nextSample(36);
+    expectSameFrame("a sample into another buffer", 210000, true);
+    EXPECT_TRUE(cached.frameCache.wroteWhole);
+    EXPECT_FALSE(cached.frameCache.wholeFrame);
+    nextSample(37);
+    expectSameFrame("and into that one again");
+    EXPECT_FALSE(cached.frameCache.wroteWhole);
+    EXPECT_LT(cached.frameCache.cellsDrawn, cells * 9);
 
     // A tile shows another reading.
     ASSERT_GE(model.board.tiles.size(), 3u);
@@ -151,7 +159,7 @@ TEST_F(TwoRenderers, CachedFramesEqualFramesDrawnFromScratch) {
     model.board.tiles.pop_back();
     model.board.strips.pop_back();
     expectSameFrame("a tile and a strip fewer");
-    nextSample(36);
+    nextSample(38);
     expectSameFrame("a sample on the new board");
     EXPECT_TRUE(test::saveArtifactPng(cachedFrame, width, height, L"frame_cache_board.png", 0xFF3A4A5C));
 }
