@@ -315,6 +315,28 @@ TextImage Canvas::renderText(const std::wstring& text, const FontHandle& font, f
     return image;
 }
 
+TextVariant& Canvas::textVariant(const std::wstring& text, const FontHandle& font, float width, float height,
+                                 uint32_t colour, TextAlign align, float scale, float fractionX, float fractionY) {
+    TextEntry& entry = texts[text];
+    entry.lastUsed = frame;
+    TextVariant* variant = nullptr;
+    for (TextVariant& v : entry.variants)
+        if (v.font == font.font && v.colour == colour && v.align == static_cast<int>(align) &&
+            v.fractionX == fractionX && v.fractionY == fractionY && v.scale == scale && v.width == width &&
+            v.height == height) {
+            variant = &v;
+            break;
+        }
+    if (!variant) {
+        TextVariant v{font.font, colour, static_cast<int>(align), fractionX, fractionY, scale, width, height, 0, {}};
+        v.image = renderText(text, font, width, height, colour, align, scale, fractionX, fractionY);
+        entry.variants.push_back(std::move(v));
+        variant = &entry.variants.back();
+    }
+    variant->lastUsed = frame;
+    return *variant;
+}
+
 PixelBox Canvas::drawString(const std::wstring& text, const FontHandle& font, float x, float y, float width,
                             float height, uint32_t colour, TextAlign align) {
     if (text.empty() || !font.font || !target.pixels || !(colour >> 24)) return {};
@@ -326,24 +348,8 @@ PixelBox Canvas::drawString(const std::wstring& text, const FontHandle& font, fl
     const float fractionX = bx - cornerX, fractionY = by - cornerY;
     if (print)
         return printString(text, font, width, height, colour, align, scale, cornerX, cornerY, fractionX, fractionY);
-    TextEntry& entry = texts[text];
-    entry.lastUsed = frame;
-    TextVariant* variant = nullptr;
-    for (TextVariant& v : entry.variants)
-        if (v.font == font.font && v.colour == colour && v.align == static_cast<int>(align) &&
-            v.fractionX == fractionX && v.fractionY == fractionY && v.scale == scale && v.width == width &&
-            v.height == height) {
-            variant = &v;
-            break;
-        }
-    if (!variant) {
-        TextVariant v{font.font, colour, static_cast<int>(align), fractionX, fractionY, scale, width, height, 0, {}};
-        v.image = renderText(text, font, width, height, colour, align, scale, fractionX, fractionY);
-        entry.variants.push_back(std::move(v));
-        variant = &entry.variants.back();
-    }
-    variant->lastUsed = frame;
-    const TextImage& image = variant->image;
+    const TextVariant& variant = textVariant(text, font, width, height, colour, align, scale, fractionX, fractionY);
+    const TextImage& image = variant.image;
     if (image.pixels.empty()) return {};
     const int px = static_cast<int>(cornerX) + image.offsetX, py = static_cast<int>(cornerY) + image.offsetY;
     compositeImage(target, clipBox(), px, py, image.pixels.data(), image.width, image.height);
@@ -355,23 +361,7 @@ PixelBox Canvas::printString(const std::wstring& text, const FontHandle& font, f
                              float fractionX, float fractionY) {
     // The text's image is made here when it is new (its cell is then drawn again and needs it): its ink
     // is where the text reaches.
-    TextEntry& entry = texts[text];
-    entry.lastUsed = frame;
-    TextVariant* variant = nullptr;
-    for (TextVariant& v : entry.variants)
-        if (v.font == font.font && v.colour == colour && v.align == static_cast<int>(align) &&
-            v.fractionX == fractionX && v.fractionY == fractionY && v.scale == scale && v.width == width &&
-            v.height == height) {
-            variant = &v;
-            break;
-        }
-    if (!variant) {
-        TextVariant v{font.font, colour, static_cast<int>(align), fractionX, fractionY, scale, width, height, 0, {}};
-        v.image = renderText(text, font, width, height, colour, align, scale, fractionX, fractionY);
-        entry.variants.push_back(std::move(v));
-        variant = &entry.variants.back();
-    }
-    variant->lastUsed = frame;
+    const TextVariant& variant = textVariant(text, font, width, height, colour, align, scale, fractionX, fractionY);
     const float values[6] = {cornerX, cornerY, fractionX, fractionY, width, height};
     print->add(uint8_t{0x54});
     print->add(clipBox());
@@ -381,7 +371,7 @@ PixelBox Canvas::printString(const std::wstring& text, const FontHandle& font, f
     print->add(scale);
     print->add(colour);
     print->add(align);
-    const TextImage& image = variant->image;
+    const TextImage& image = variant.image;
     const int x0 = static_cast<int>(cornerX) + image.offsetX, y0 = static_cast<int>(cornerY) + image.offsetY;
     if (!image.pixels.empty()) print->cover({x0, y0, x0 + image.width, y0 + image.height}, clipBox());
     return {};

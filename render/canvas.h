@@ -186,6 +186,9 @@ private:
     Gdiplus::Font* fontOf(const wchar_t* family, float size);
     TextImage renderText(const std::wstring& text, const FontHandle& font, float width, float height, uint32_t colour,
                          TextAlign align, float scale, float fractionX, float fractionY);
+    // The cached image of a text drawn this way, rendered now when it is new.
+    TextVariant& textVariant(const std::wstring& text, const FontHandle& font, float width, float height,
+                             uint32_t colour, TextAlign align, float scale, float fractionX, float fractionY);
     PixelBox printString(const std::wstring& text, const FontHandle& font, float width, float height, uint32_t colour,
                          TextAlign align, float scale, float cornerX, float cornerY, float fractionX, float fractionY);
     PixelBox drawStringDirect(const std::wstring& text, const FontHandle& font, float x, float y, float width,

@@ -118,22 +118,30 @@ TEST(Reveal, PresentedFramesChangeOnlyInsidePlannedRectangles) {
     current = nullptr;
 }
 
-// A frozen sampler on a fake clock: once the histories are full nothing on the board changes, and
-// such a second presents nothing; a changed value is presented again, and only where it changed.
-TEST(Reveal, SecondsWithNothingChangedPresentNothing) {
+// A 2 x 2 board on a frozen sampler and a fake clock, the wall clock standing still too (the strip's
+// clock would change every second, and every drawer that reads the time would see it move).
+struct HeldBoard {
     App app;
-    captureFramesOf(app);
-    app.config.columns = 2;
-    app.config.rows = 2;
-    app.config.shuffle = false;
-    app.layoutWindow();
-    ASSERT_NE(app.windshield, nullptr);
-    Config cfg = effectiveConfig(app.config);
-    // The wall clock stands still too (the strip's clock would change every second, and every
-    // drawer that reads the time would see it move).
-    setClockForTesting([] { return Seconds1601{13416840000ull}; });
-    const Seconds1601 wallStart = nowSeconds();
-    auto playSecond = [&](double cpu) {
+    Config cfg;
+    Seconds1601 wallStart{};
+
+    HeldBoard() {
+        captureFramesOf(app);
+        app.config.columns = 2;
+        app.config.rows = 2;
+        app.config.shuffle = false;
+        app.layoutWindow();
+        cfg = effectiveConfig(app.config);
+        setClockForTesting([] { return Seconds1601{13416840000ull}; });
+        wallStart = nowSeconds();
+    }
+    ~HeldBoard() {
+        setClockForTesting(nullptr);
+        if (app.windshield) DestroyWindow(app.windshield);
+        current = nullptr;
+    }
+    // One second with the processor at `cpu`, its reveal played to the end; the presentations it made.
+    size_t playSecond(double cpu) {
         fakeTick += 1000;
         applySnapshot(app.model, cfg, sample(cpu), ApplyTime{fakeTick, wallStart}, true, false);
         presented.clear();
@@ -144,54 +152,41 @@ TEST(Reveal, SecondsWithNothingChangedPresentNothing) {
             app.stepReveal();
         }
         return presented.size();
-    };
+    }
+};
+
+// Once the histories are full nothing on the board changes, and such a second presents nothing; a
+// changed value is presented again, and only where it changed.
+TEST(Reveal, SecondsWithNothingChangedPresentNothing) {
+    HeldBoard board;
+    App& app = board.app;
+    ASSERT_NE(app.windshield, nullptr);
     app.render();
     std::vector<size_t> counts;
-    for (int second = 0; second < 36; ++second) counts.push_back(playSecond(20));
+    for (int second = 0; second < 36; ++second) counts.push_back(board.playSecond(20));
     // The histories fill in 30 seconds; the strip's next page is due some seconds later (its timer
     // also follows the real tick count, so the steady seconds checked keep clear of it).
     for (int second = 30; second < 36; ++second) EXPECT_EQ(counts[second], 0u) << "second " << second;
 
-    ASSERT_GT(playSecond(90), 0u);
+    ASSERT_GT(board.playSecond(90), 0u);
     const int area = app.renderer.surfaceWidth() * app.renderer.surfaceHeight();
     for (const RECT& dirty : presentedDirty)
         EXPECT_LT((dirty.right - dirty.left) * (dirty.bottom - dirty.top), area) << "only the changed part";
-    setClockForTesting(nullptr);
-    DestroyWindow(app.windshield);
-    current = nullptr;
 }
 
 // The per-cell frame cache as the shell uses it: a steady second rasterises no cell and presents
 // nothing, and after a changed second's reveal the screen is the frame drawn in full.
 TEST(Reveal, SteadySecondsDrawNoCellAndAChangedSecondEndsOnTheFullFrame) {
-    App app;
-    captureFramesOf(app);
-    app.config.columns = 2;
-    app.config.rows = 2;
-    app.config.shuffle = false;
-    app.layoutWindow();
+    HeldBoard board;
+    App& app = board.app;
     ASSERT_NE(app.windshield, nullptr);
-    Config cfg = effectiveConfig(app.config);
-    setClockForTesting([] { return Seconds1601{13416840000ull}; });
-    const Seconds1601 wallStart = nowSeconds();
-    auto playSecond = [&](double cpu) {
-        fakeTick += 1000;
-        applySnapshot(app.model, cfg, sample(cpu), ApplyTime{fakeTick, wallStart}, true, false);
-        presented.clear();
-        app.render({.reveal = true});
-        for (int step = 0; step < 200 && !app.revealSteps.empty(); ++step) {
-            fakeTick += 16;
-            app.stepReveal();
-        }
-        return presented.size();
-    };
     app.render();
-    for (int second = 0; second < 31; ++second) playSecond(20);
+    for (int second = 0; second < 31; ++second) board.playSecond(20);
     const uint64_t drawn = app.renderer.frameCache.cellsDrawn;
-    for (int second = 31; second < 34; ++second) EXPECT_EQ(playSecond(20), 0u) << "second " << second;
+    for (int second = 31; second < 34; ++second) EXPECT_EQ(board.playSecond(20), 0u) << "second " << second;
     EXPECT_EQ(app.renderer.frameCache.cellsDrawn, drawn) << "steady seconds rasterise nothing";
 
-    ASSERT_GT(playSecond(90), 0u);
+    ASSERT_GT(board.playSecond(90), 0u);
     const uint64_t redrawn = app.renderer.frameCache.cellsDrawn - drawn;
     EXPECT_GT(redrawn, 0u);
     EXPECT_LT(redrawn, app.renderer.frameCache.cells.size()) << "only the changed cells";
@@ -200,12 +195,9 @@ TEST(Reveal, SteadySecondsDrawNoCellAndAChangedSecondEndsOnTheFullFrame) {
     const std::vector<uint32_t> screen(app.renderer.pixels(), app.renderer.pixels() + pixels);
     std::vector<uint32_t> full(pixels);
     app.renderer.frameCache.enabled = false;
-    renderFrame(app.renderer, app.model, cfg, full.data());
+    renderFrame(app.renderer, app.model, board.cfg, full.data());
     liftTransparentPixels(full.data(), pixels);
     EXPECT_TRUE(screen == full) << "the screen shows the frame drawn in full";
-    setClockForTesting(nullptr);
-    DestroyWindow(app.windshield);
-    current = nullptr;
 }
 
 TEST(Reveal, CrossFadesKeepEveryPixelVisibleChangeOnlyTheirDirtyPartAndEndOnTheNewFrame) {
