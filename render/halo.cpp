@@ -1,6 +1,7 @@
 #include "render/halo.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "core/mul_div.h"
@@ -83,7 +84,7 @@ struct ShadeScale {
     int shift = 0;
 };
 
-ShadeScale shadeScale(int window) {
+constexpr ShadeScale shadeScale(int window) {
     const int d2 = window * window;
     ShadeScale scale;
     scale.perSum = 2.0f / static_cast<float>(d2);
@@ -103,6 +104,19 @@ ShadeScale shadeScale(int window) {
     }
     return scale;
 }
+
+// Worked out at compile time for the radii whose sums fit in 16 bits (tile widths up to 1279 pixels).
+constexpr int kTabledRadii = 7;
+constexpr std::array<ShadeScale, kTabledRadii + 1> kShadeScales = [] {
+    std::array<ShadeScale, kTabledRadii + 1> table{};
+    for (int r = 1; r <= kTabledRadii; ++r) table[r] = shadeScale(2 * r + 1);
+    return table;
+}();
+static_assert([] {
+    for (int r = 1; r <= kTabledRadii; ++r)
+        if (!kShadeScales[r].multiplier) return false;
+    return true;
+}(), "every tabled radius has an exact 16-bit multiplier");
 
 // a' = a + e (255 - a) / 255, floored, without a division.
 inline uint32_t darkened(uint32_t p, int e) {
@@ -388,7 +402,7 @@ void sweepHalo(PixelTarget frame, const std::vector<PixelBox>& rectangles, int r
 void applyBackdropHalo(PixelTarget frame, const std::vector<PixelBox>& rectangles, int radius,
                        std::vector<uint16_t>& scratch) {
     if (!frame.pixels || frame.width <= 0 || frame.height <= 0 || radius < 1) return;
-    const ShadeScale scale = shadeScale(2 * radius + 1);
+    const ShadeScale scale = radius <= kTabledRadii ? kShadeScales[radius] : shadeScale(2 * radius + 1);
     if (scale.multiplier)
         sweepHalo<uint16_t>(frame, rectangles, radius, scratch, scale);
     else
